@@ -1,0 +1,133 @@
+#include "store/Connection.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "store/Dataset.h"
+#include "store/Errors.h"
+
+namespace store {
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+constexpr int kCachePages = 4000;  // 16 MB at 4 KB pages: room for long scans
+
+std::string currentFolder()
+{
+    char buf[PATH_MAX];
+    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
+// A clear message in our own words for a file the engine could not open.
+std::string openFailure(const std::string& file, int code)
+{
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0)
+        return "Could not find the ledger file '" + file + "' in the folder '" + currentFolder() + "'";
+    if (S_ISDIR(st.st_mode))
+        return "'" + file + "' is a folder, not a ledger file";
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return "The ledger file '" + file + "' is locked by another program";
+    if (code == SQLITE_NOTADB)
+        return "Not a valid password, or '" + file + "' is not a ledger file";
+    if (code == SQLITE_CORRUPT)
+        return "The ledger file '" + file + "' is damaged";
+    if (access(file.c_str(), R_OK | W_OK) != 0)
+        return "The ledger file '" + file + "' cannot be opened for reading and writing";
+    return "";
+}
+
+bool hasEncryption(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
+// Reading the schema is the first moment the key is checked and locks are met.
+int verifyReadable(sqlite3* db)
+{
+    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+std::string engineMessage(sqlite3* db)
+{
+    return trimEngineMessage(db ? sqlite3_errmsg(db) : "out of memory");
+}
+
+void execSql(sqlite3* db, const char* sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw EngineError(engineMessage(db));
+}
+
+void applyCipherSettings(sqlite3* db, const std::string& password)
+{
+    if (sqlite3_key(db, password.data(), static_cast<int>(password.size())) != SQLITE_OK)
+        throw EngineError(engineMessage(db));
+    execSql(db, "PRAGMA cipher_page_size = 4096");
+    execSql(db, "PRAGMA kdf_iter = 64000");
+}
+
+TDAODatabase::TDAODatabase(std::string name) : name_(std::move(name)) {}
+
+TDAODatabase::~TDAODatabase() { Close(); }
+
+void TDAODatabase::Open()
+{
+    if (db_)
+        return;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(DatabaseName.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    auto fail = [&](int code) {
+        std::string ours = openFailure(DatabaseName, code);
+        std::string msg = ours.empty() ? engineMessage(db) : ours;
+        sqlite3_close(db);
+        throw EngineError(msg);
+    };
+    if (rc != SQLITE_OK)
+        fail(rc);
+    if (!hasEncryption(db)) {
+        sqlite3_close(db);
+        throw DAODatabaseError("Jet Engine v.3.6 not found.");
+    }
+    applyCipherSettings(db, Password);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    rc = verifyReadable(db);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    execSql(db, ("PRAGMA cache_size = " + std::to_string(kCachePages)).c_str());
+    db_ = db;
+}
+
+void TDAODatabase::Close()
+{
+    while (!open_.empty())
+        open_.back()->Close();  // removes itself through datasetClosed
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void TDAODatabase::datasetOpened(TDAODataset* ds)
+{
+    if (std::find(open_.begin(), open_.end(), ds) == open_.end())
+        open_.push_back(ds);
+}
+
+void TDAODatabase::datasetClosed(TDAODataset* ds)
+{
+    open_.erase(std::remove(open_.begin(), open_.end(), ds), open_.end());
+}
+
+}  // namespace store

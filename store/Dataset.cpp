@@ -1,0 +1,410 @@
+#include "store/Dataset.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "store/Connection.h"
+#include "store/DateText.h"
+#include "store/Errors.h"
+#include "store/NumberText.h"
+#include "store/RowSource.h"
+
+namespace store {
+namespace {
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// A value handed to a column, brought to the column's kind.
+Value convertForField(const FieldDef& def, const Value& v, const Locale& loc)
+{
+    if (isNull(v))
+        return v;
+    if (auto* s = std::get_if<std::string>(&v))
+        return valueFromText(def, *s, loc);
+    auto invalid = [&]() -> Value { throw DatabaseError("Invalid value for field '" + def.name + "'"); };
+    double number = 0;
+    if (auto* b = std::get_if<bool>(&v))
+        number = *b ? -1 : 0;
+    else if (auto* n = std::get_if<std::int64_t>(&v))
+        number = static_cast<double>(*n);
+    else if (auto* d = std::get_if<double>(&v))
+        number = *d;
+    switch (def.kind) {
+    case FieldKind::Boolean:
+        if (std::holds_alternative<DateTime>(v)) return invalid();
+        return number != 0;
+    case FieldKind::Smallint:
+    case FieldKind::Integer:
+        if (std::holds_alternative<DateTime>(v)) return invalid();
+        return static_cast<std::int64_t>(number);
+    case FieldKind::Float:
+    case FieldKind::Currency:
+        if (std::holds_alternative<DateTime>(v)) return invalid();
+        return number;
+    case FieldKind::DateTime:
+    case FieldKind::Time:
+        if (std::holds_alternative<DateTime>(v)) return v;
+        return invalid();
+    case FieldKind::String:
+    case FieldKind::Memo:
+    case FieldKind::Guid:
+        if (auto* b = std::get_if<bool>(&v)) return std::string(*b ? "True" : "False");
+        if (auto* d = std::get_if<DateTime>(&v)) return storageText(*d);
+        return valueFromText(def, formatGeneral(number, loc.decimalSeparator), loc);
+    default:
+        return invalid();
+    }
+}
+
+}  // namespace
+
+TDAODataset::TDAODataset(std::string componentName) : name_(std::move(componentName)) {}
+
+TDAODataset::~TDAODataset()
+{
+    links_.clear();
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+// ---------------------------------------------------------------- open, close
+
+void TDAODataset::setActive(bool on)
+{
+    if (on != Active())
+        on ? Open() : Close();
+}
+
+void TDAODataset::Open()
+{
+    if (Active())
+        return;
+    if (!Database)
+        throw DAODatabaseError("Cannot perform this operation without Database property");
+    Database->Open();
+    auto source = openSource();
+    source->fetch(1);
+    source_ = std::move(source);
+    fields_ = source_->fields();
+    canModify_ = source_->updatable();
+    modified_ = false;
+    state_ = DataSetState::Browse;
+    current_ = source_->knownRows() > 0 ? 0 : -1;
+    bof_ = true;
+    eof_ = current_ < 0;
+    Database->datasetOpened(this);
+    notify(DataEvent::Opened);
+}
+
+void TDAODataset::Close()
+{
+    if (!Active())
+        return;
+    if (state_ == DataSetState::Edit) {
+        try {
+            source_->endEdit(false);
+        } catch (...) {
+        }
+    }
+    source_.reset();
+    fields_.clear();
+    buffer_.clear();
+    set_.clear();
+    state_ = DataSetState::Inactive;
+    modified_ = canModify_ = false;
+    current_ = -1;
+    bof_ = eof_ = true;
+    if (Database)
+        Database->datasetClosed(this);
+    notify(DataEvent::Closed);
+}
+
+bool TDAODataset::IsEmpty() const { return !Active() || (KnownRowCount() == 0 && AllRowsKnown()); }
+
+// ---------------------------------------------------------------- moves
+
+void TDAODataset::checkBrowseMode()
+{
+    if (!Active())
+        throw DatabaseError(prefixed("Cannot perform this operation on a closed dataset"));
+    if (state_ == DataSetState::Insert || state_ == DataSetState::Edit)
+        modified_ ? Post() : Cancel();
+}
+
+void TDAODataset::First()
+{
+    checkBrowseMode();
+    source_->fetch(1);
+    current_ = source_->knownRows() > 0 ? 0 : -1;
+    bof_ = true;
+    eof_ = current_ < 0;
+    notify(DataEvent::Scrolled);
+}
+
+void TDAODataset::Last()
+{
+    checkBrowseMode();
+    long long n = rowCountAll();
+    current_ = n - 1;
+    eof_ = true;
+    bof_ = n == 0;
+    notify(DataEvent::Scrolled);
+}
+
+void TDAODataset::MoveBy(long long distance)
+{
+    checkBrowseMode();
+    if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_))
+        return;
+    bof_ = eof_ = false;
+    long long target = current_ + distance;
+    if (distance > 0) {
+        source_->fetch(target + 1);
+        long long n = source_->knownRows();
+        if (target >= n) {
+            target = n - 1;
+            eof_ = true;
+        }
+    } else if (target < 0) {
+        target = 0;
+        bof_ = true;
+    }
+    if (source_->knownRows() == 0) {
+        target = -1;
+        bof_ = eof_ = true;
+    }
+    current_ = target;
+    notify(DataEvent::Scrolled);
+}
+
+void TDAODataset::MoveTo(long long row)
+{
+    checkBrowseMode();
+    MoveBy(row - current_);
+}
+
+long long TDAODataset::rowCountAll()
+{
+    source_->fetch(LLONG_MAX);
+    return source_->knownRows();
+}
+
+// ---------------------------------------------------------------- fields
+
+int TDAODataset::FindField(std::string_view name) const
+{
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (sameName(fields_[i].name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TDAODataset::requireField(int index, std::string_view name) const
+{
+    if (index < 0)
+        throw DatabaseError(prefixed("Field '" + std::string(name) + "' not found"));
+}
+
+Value TDAODataset::FieldByName(std::string_view name) const
+{
+    int index = FindField(name);
+    requireField(index, name);
+    if (state_ == DataSetState::Insert || state_ == DataSetState::Edit)
+        return buffer_[static_cast<std::size_t>(index)];
+    if (current_ < 0)
+        return Null{};
+    return source_->value(current_, index);
+}
+
+std::string TDAODataset::FieldAsString(std::string_view name) const
+{
+    Value v = FieldByName(name);
+    if (isNull(v))
+        throw VariantError(kInvalidVariant);
+    if (auto* s = std::get_if<std::string>(&v))
+        return *s;
+    if (auto* b = std::get_if<bool>(&v))
+        return *b ? "True" : "False";
+    if (auto* n = std::get_if<std::int64_t>(&v))
+        return std::to_string(*n);
+    if (auto* d = std::get_if<double>(&v))
+        return formatGeneral(*d, locale.decimalSeparator);
+    return storageText(std::get<DateTime>(v));
+}
+
+void TDAODataset::SetField(std::string_view name, const Value& value)
+{
+    int index = FindField(name);
+    requireField(index, name);
+    auto i = static_cast<std::size_t>(index);
+    Value converted = convertForField(fields_[i], value, locale);
+    if (state_ != DataSetState::Insert && state_ != DataSetState::Edit)
+        throw DatabaseError("Dataset not in edit or insert mode");
+    buffer_[i] = std::move(converted);
+    set_[i] = true;
+    modified_ = true;
+    notify(DataEvent::FieldChanged);
+}
+
+// ---------------------------------------------------------------- changing rows
+
+void TDAODataset::setState(DataSetState s)
+{
+    if (s == state_)
+        return;
+    state_ = s;
+    modified_ = false;
+    notify(DataEvent::StateChanged);
+}
+
+void TDAODataset::discardChanges()
+{
+    buffer_.clear();
+    set_.clear();
+}
+
+void TDAODataset::Append()
+{
+    checkBrowseMode();
+    if (!canModify_)
+        throw DatabaseError(prefixed("Cannot modify a read-only dataset"));
+    long long n = rowCountAll();
+    buffer_.assign(fields_.size(), Null{});
+    set_.assign(fields_.size(), false);
+    current_ = n;
+    bof_ = false;
+    eof_ = true;
+    setState(DataSetState::Insert);
+}
+
+void TDAODataset::Edit()
+{
+    if (state_ == DataSetState::Insert || state_ == DataSetState::Edit)
+        return;
+    if (!Active())
+        throw DatabaseError(prefixed("Cannot perform this operation on a closed dataset"));
+    if (!canModify_)
+        throw DatabaseError(prefixed("Cannot modify a read-only dataset"));
+    if (current_ < 0)
+        throw DatabaseError(prefixed("Cannot perform this operation on an empty dataset"));
+    source_->beginEdit(current_);
+    buffer_.clear();
+    for (std::size_t f = 0; f < fields_.size(); ++f)
+        buffer_.push_back(source_->value(current_, static_cast<int>(f)));
+    set_.assign(fields_.size(), false);
+    setState(DataSetState::Edit);
+}
+
+void TDAODataset::Post()
+{
+    if (state_ == DataSetState::Insert) {
+        current_ = source_->insert(buffer_, set_);  // a refusal keeps every value and mark
+        bof_ = false;
+        eof_ = true;
+    } else if (state_ == DataSetState::Edit) {
+        source_->update(current_, buffer_, set_);
+        source_->endEdit(true);
+    } else {
+        throw DatabaseError(prefixed("Dataset not in edit or insert mode"));
+    }
+    discardChanges();
+    setState(DataSetState::Browse);
+    notify(DataEvent::RowsChanged);
+}
+
+void TDAODataset::Cancel()
+{
+    if (state_ == DataSetState::Insert) {
+        discardChanges();
+        current_ = source_->knownRows() - 1;
+        eof_ = true;
+        bof_ = current_ < 0;
+    } else if (state_ == DataSetState::Edit) {
+        source_->endEdit(false);
+        discardChanges();
+    } else {
+        return;
+    }
+    setState(DataSetState::Browse);
+    notify(DataEvent::Scrolled);
+}
+
+void TDAODataset::Delete()
+{
+    if (state_ == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (!Active())
+        throw DatabaseError(prefixed("Cannot perform this operation on a closed dataset"));
+    if (current_ < 0)
+        throw DatabaseError(prefixed("Cannot perform this operation on an empty dataset"));
+    if (!canModify_)
+        throw DatabaseError(prefixed("Cannot modify a read-only dataset"));
+    if (state_ == DataSetState::Edit)
+        Cancel();
+    source_->remove(current_);  // a refusal leaves the row current
+    source_->fetch(current_ + 1);
+    long long n = source_->knownRows();
+    if (current_ >= n)
+        current_ = n - 1;
+    bof_ = eof_ = n == 0;
+    notify(DataEvent::RowsChanged);
+}
+
+// ---------------------------------------------------------------- grid access
+
+long long TDAODataset::KnownRowCount() const { return source_ ? source_->knownRows() : 0; }
+
+bool TDAODataset::AllRowsKnown() const { return !source_ || source_->allKnown(); }
+
+void TDAODataset::FetchRows(long long upTo)
+{
+    if (source_)
+        source_->fetch(upTo);
+}
+
+Value TDAODataset::ValueAt(long long row, int field) const
+{
+    bool buffered = (state_ == DataSetState::Insert || state_ == DataSetState::Edit) && row == current_;
+    if (buffered)
+        return buffer_.at(static_cast<std::size_t>(field));
+    if (!source_ || row < 0 || row >= source_->knownRows())
+        return Null{};
+    return source_->value(row, field);
+}
+
+std::string TDAODataset::DisplayText(long long row, int field) const
+{
+    return displayText(fields_.at(static_cast<std::size_t>(field)), ValueAt(row, field), locale);
+}
+
+// ---------------------------------------------------------------- notices
+
+void TDAODataset::addLink(DataLink* link)
+{
+    if (std::find(links_.begin(), links_.end(), link) == links_.end())
+        links_.push_back(link);
+}
+
+void TDAODataset::removeLink(DataLink* link)
+{
+    links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
+}
+
+void TDAODataset::notify(DataEvent event)
+{
+    auto links = links_;
+    for (auto it = links.rbegin(); it != links.rend(); ++it)
+        (*it)->dataSetEvent(event);
+}
+
+}  // namespace store

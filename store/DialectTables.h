@@ -1,0 +1,43 @@
+#pragma once
+// The word lists of the Access-style dialect and how each maps to the engine's
+// SQL. Supporting another word, function or literal form is a new row here.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace store::dialect {
+
+// True for a word with a meaning of its own in a statement (select, from, and,
+// like, ...). Such a word written bare is never taken for a column or table name.
+bool isReservedWord(std::string_view word);
+
+// The engine's text for a literal word (True, False, Yes, No, On, Off, Null), or
+// nullptr when `word` is none. Booleans are -1 and 0, as the ledger stores them.
+const char* literalWord(std::string_view word);
+
+// An Access function and the engine expression that replaces it.
+struct FunctionRow {
+    const char* name;      // compared without regard to letter case
+    int minArgs;
+    int maxArgs;
+    const char* pattern;   // engine text; $1..$9 stand for the translated arguments
+    bool aggregate = false;
+    bool acceptsStar = false;  // count(*)
+};
+
+// The row for `name` called with `argCount` arguments; nullptr when there is none.
+const FunctionRow* findFunction(std::string_view name, int argCount);
+// True when some row has this name, whatever its number of arguments.
+bool isKnownFunction(std::string_view name);
+
+// A date literal's body (what stands between the two "#") as the stored date text
+// "YYYY-MM-DD HH:MM:SS". Read as the Access engine reads it: year-month-day, or
+// month/day/year in the US order (day/month when that is the only valid reading),
+// an optional time h:mm[:ss] [AM|PM]; a time alone falls on 1899-12-30.
+// Throws StatementError when the body is no valid date.
+std::string dateLiteralText(std::string_view body);
+
+// Upper-case copy of the ASCII letters of `word`.
+std::string upperAscii(std::string_view word);
+
+}  // namespace store::dialect

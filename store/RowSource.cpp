@@ -1,0 +1,201 @@
+#include "store/RowSource.h"
+
+#include <climits>
+
+#include "store/Connection.h"
+#include "store/Errors.h"
+#include "store/Statement.h"
+
+namespace store {
+namespace {
+
+constexpr std::size_t kRowCacheLimit = 4096;
+
+void bindParameters(Statement& st, const std::vector<std::string>& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        st.bind(static_cast<int>(i + 1), values[i]);
+}
+
+// Runs a change statement as its own unit; a busy file gives a clear message.
+void runChange(sqlite3* db, Statement& st)
+{
+    st.step();
+    st.reset();
+    (void)db;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- KeysetSource
+
+KeysetSource::KeysetSource(sqlite3* db, std::string table, const std::string& keysetSql,
+                           const std::string& rowSql, const std::vector<std::string>& parameterValues)
+    : db_(db), table_(std::move(table))
+{
+    rowStmt_ = std::make_unique<Statement>(db, rowSql);
+    describeColumns(rowStmt_->get(), fields_, columns_);
+    keyset_ = std::make_unique<Statement>(db, keysetSql);
+    bindParameters(*keyset_, parameterValues);
+}
+
+KeysetSource::~KeysetSource()
+{
+    if (inTransaction_)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void KeysetSource::finishKeyset() { keyset_.reset(); }
+
+void KeysetSource::fetch(long long upTo)
+{
+    if (!keyset_)
+        return;
+    sqlite3_stmt* st = keyset_->get();
+    while (static_cast<long long>(rowids_.size()) < upTo) {
+        if (!keyset_->step()) {
+            finishKeyset();
+            return;
+        }
+        rowids_.push_back(sqlite3_column_int64(st, 0));
+    }
+}
+
+const std::vector<Value>& KeysetSource::rowValues(long long row)
+{
+    long long rowid = rowids_.at(static_cast<std::size_t>(row));
+    auto it = cache_.find(rowid);
+    if (it != cache_.end())
+        return it->second;
+    if (cache_.size() >= kRowCacheLimit)
+        cache_.clear();
+    std::vector<Value> values(fields_.size(), Null{});
+    rowStmt_->bind(1, Value{static_cast<std::int64_t>(rowid)});
+    if (rowStmt_->step()) {
+        for (std::size_t f = 0; f < fields_.size(); ++f)
+            values[f] = readColumn(rowStmt_->get(), columns_[f], fields_[f]);
+    }
+    rowStmt_->reset();
+    return cache_.emplace(rowid, std::move(values)).first->second;
+}
+
+Value KeysetSource::value(long long row, int field)
+{
+    return rowValues(row).at(static_cast<std::size_t>(field));
+}
+
+long long KeysetSource::insert(const std::vector<Value>& values, const std::vector<bool>& set)
+{
+    fetch(LLONG_MAX);
+    std::string names, marks;
+    std::vector<Value> bound;
+    for (std::size_t f = 0; f < fields_.size(); ++f) {
+        if (!set[f])
+            continue;
+        names += (names.empty() ? "" : ",") + quoteName(fields_[f].name);
+        marks += marks.empty() ? "?" : ",?";
+        bound.push_back(toEngineValue(fields_[f], values[f]));
+    }
+    std::string sql = "INSERT INTO " + quoteName(table_) +
+                      (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")");
+    Statement st(db_, sql);
+    for (std::size_t i = 0; i < bound.size(); ++i)
+        st.bind(static_cast<int>(i + 1), bound[i]);
+    runChange(db_, st);
+    rowids_.push_back(sqlite3_last_insert_rowid(db_));
+    return static_cast<long long>(rowids_.size()) - 1;
+}
+
+void KeysetSource::beginEdit(long long)
+{
+    if (inTransaction_)
+        return;
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_BUSY)
+        throw EngineError("The row cannot be changed now: the ledger file is locked by another program");
+    if (rc != SQLITE_OK)
+        throw EngineError(engineMessage(db_));
+    inTransaction_ = true;
+}
+
+void KeysetSource::update(long long row, const std::vector<Value>& values, const std::vector<bool>& set)
+{
+    long long rowid = rowids_.at(static_cast<std::size_t>(row));
+    std::string assignments;
+    std::vector<Value> bound;
+    for (std::size_t f = 0; f < fields_.size(); ++f) {
+        if (!set[f])
+            continue;
+        assignments += (assignments.empty() ? "" : ",") + quoteName(fields_[f].name) + "=?";
+        bound.push_back(toEngineValue(fields_[f], values[f]));
+    }
+    cache_.erase(rowid);
+    if (assignments.empty())
+        return;
+    Statement st(db_, "UPDATE " + quoteName(table_) + " SET " + assignments + " WHERE rowid=?");
+    for (std::size_t i = 0; i < bound.size(); ++i)
+        st.bind(static_cast<int>(i + 1), bound[i]);
+    st.bind(static_cast<int>(bound.size() + 1), Value{static_cast<std::int64_t>(rowid)});
+    runChange(db_, st);
+}
+
+void KeysetSource::endEdit(bool commit)
+{
+    if (!inTransaction_)
+        return;
+    if (sqlite3_exec(db_, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw EngineError(engineMessage(db_));
+    inTransaction_ = false;
+}
+
+void KeysetSource::remove(long long row)
+{
+    long long rowid = rowids_.at(static_cast<std::size_t>(row));
+    Statement st(db_, "DELETE FROM " + quoteName(table_) + " WHERE rowid=?");
+    st.bind(1, Value{static_cast<std::int64_t>(rowid)});
+    runChange(db_, st);
+    cache_.erase(rowid);
+    rowids_.erase(rowids_.begin() + row);
+}
+
+// ---------------------------------------------------------------- StreamSource
+
+StreamSource::StreamSource(sqlite3* db, const std::string& sql, const std::vector<std::string>& parameterValues)
+{
+    stmt_ = std::make_unique<Statement>(db, sql);
+    bindParameters(*stmt_, parameterValues);
+    // Computed columns have no declared type: the first row tells their kind.
+    bool row = stmt_->step();
+    describeColumns(stmt_->get(), fields_, columns_);
+    if (!row) {
+        stmt_.reset();
+        return;
+    }
+    std::vector<Value> values;
+    for (std::size_t f = 0; f < fields_.size(); ++f)
+        values.push_back(readColumn(stmt_->get(), columns_[f], fields_[f]));
+    rows_.push_back(std::move(values));
+}
+
+StreamSource::~StreamSource() = default;
+
+void StreamSource::fetch(long long upTo)
+{
+    while (stmt_ && static_cast<long long>(rows_.size()) < upTo) {
+        if (!stmt_->step()) {
+            stmt_.reset();
+            return;
+        }
+        std::vector<Value> values;
+        for (std::size_t f = 0; f < fields_.size(); ++f)
+            values.push_back(readColumn(stmt_->get(), columns_[f], fields_[f]));
+        rows_.push_back(std::move(values));
+    }
+}
+
+Value StreamSource::value(long long row, int field)
+{
+    return rows_.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(field));
+}
+
+}  // namespace store

@@ -1,0 +1,40 @@
+#pragma once
+// A prepared engine statement that finalizes itself. Internal to the store.
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "store/FieldKinds.h"
+#include "store/Value.h"
+
+namespace store {
+
+class Statement {
+public:
+    // Throws EngineError with the engine's trimmed message.
+    Statement(sqlite3* db, const std::string& sql);
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return stmt_; }
+    bool step();  // true on a row; throws EngineError
+    void reset() { sqlite3_reset(stmt_); }
+    void bind(int index, const Value& v);
+    int columnCount() const { return sqlite3_column_count(stmt_); }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Fields of a prepared statement's columns, and the statement column of each.
+void describeColumns(sqlite3_stmt* stmt, std::vector<FieldDef>& fields, std::vector<int>& columns);
+// The value of column `col` read as a field of `def`'s kind.
+Value readColumn(sqlite3_stmt* stmt, int col, const FieldDef& def);
+// The value as it is handed to the engine for a field of `def`'s kind.
+Value toEngineValue(const FieldDef& def, const Value& v);
+std::string quoteName(const std::string& name);
+
+}  // namespace store
