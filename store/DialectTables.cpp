@@ -1,6 +1,5 @@
 #include "store/DialectTables.h"
 
-#include <array>
 #include <cstdio>
 
 #include "store/Errors.h"
@@ -137,6 +136,7 @@ public:
         pos_ += word.size();
         return true;
     }
+    char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
     void skipBlanks() {
         while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
     }
@@ -198,15 +198,12 @@ bool readDateLiteral(std::string_view body, DateParts& out) {
     reader.skipBlanks();
     int first = 0, digits = 0;
     if (!reader.number(first, digits)) return false;
-    bool hasDate = false;
-    if (!(digits <= 2 && reader.atEnd()) && !readTimeFollows(body, reader)) {
+    if (reader.peek() != ':') {  // a date, perhaps followed by a time
         if (!readDate(reader, first, digits, out)) return false;
-        hasDate = true;
         reader.skipBlanks();
         if (reader.atEnd()) return true;
-        if (!reader.number(first, digits) || digits > 2) return false;
+        if (!reader.number(first, digits)) return false;
     }
-    (void)hasDate;
     if (digits > 2 || !readTime(reader, first, out)) return false;
     reader.skipBlanks();
     return reader.atEnd();

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include "TempLedger.h"
+#include "store/Connection.h"
+#include "store/Errors.h"
+#include "store/Table.h"
+
+using namespace store;
+using testutil::LedgerFolder;
+
+namespace {
+
+// The ledger dataset of the main window over a folder's db1.mdb.
+struct Ledger {
+    TDAODatabase db{"DAODatabase1"};
+    TDAOTable table{"DAOTable1"};
+    explicit Ledger(const char* tableName = "table1")
+    {
+        table.Database = &db;
+        table.TableName = tableName;
+        table.Open();
+    }
+};
+
+void addRows(int n)
+{
+    std::string sql;
+    for (int i = 1; i <= n; ++i)
+        sql += "INSERT INTO table1 (名称, 小计) VALUES ('item" + std::to_string(i) + "', " + std::to_string(i) + ");";
+    testutil::rawExec("db1.mdb", sql);
+}
+
+template <class F>
+std::string errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const StoreError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+struct Position { long long row; bool bof, eof; };
+
+Position at(const TDAODataset& ds) { return {ds.CurrentRow(), ds.Bof(), ds.Eof()}; }
+
+bool operator==(const Position& a, const Position& b) { return a.row == b.row && a.bof == b.bof && a.eof == b.eof; }
+
+std::ostream& operator<<(std::ostream& o, const Position& p)
+{
+    return o << "{row " << p.row << (p.bof ? " BOF" : "") << (p.eof ? " EOF" : "") << "}";
+}
+
+}  // namespace
+
+TEST(Table, MovesSetTheFlagsAsTheNavigatorExpects)
+{
+    struct Step { const char* op; Position after; };
+    struct Case { const char* name; int rows; std::vector<Step> steps; };
+    const Case cases[] = {
+        {"empty", 0, {{"open", {-1, true, true}}, {"last", {-1, true, true}}, {"next", {-1, true, true}},
+                      {"prior", {-1, true, true}}, {"first", {-1, true, true}}}},
+        {"one row", 1, {{"open", {0, true, false}}, {"last", {0, false, true}}, {"prior", {0, true, false}},
+                        {"next", {0, false, true}}, {"next", {0, false, true}}, {"first", {0, true, false}}}},
+        {"three rows", 3, {{"last", {2, false, true}}, {"prior", {1, false, false}}, {"prior", {0, false, false}},
+                           {"prior", {0, true, false}}, {"prior", {0, true, false}}, {"next", {1, false, false}},
+                           {"next", {2, false, false}}, {"next", {2, false, true}}}},
+    };
+    for (const auto& c : cases) {
+        LedgerFolder folder;
+        addRows(c.rows);
+        Ledger l;
+        for (const auto& s : c.steps) {
+            std::string op = s.op;
+            if (op == "last") l.table.Last();
+            if (op == "first") l.table.First();
+            if (op == "next") l.table.Next();
+            if (op == "prior") l.table.Prior();
+            EXPECT_EQ(at(l.table), s.after) << c.name << " after " << op;
+        }
+    }
+}
+
+TEST(Table, ReadingLoopVisitsEveryRowOnceAndEndsOnTheLastRow)
+{
+    LedgerFolder folder;
+    addRows(3);
+    Ledger l;
+    std::vector<std::string> names;
+    for (l.table.First(); !l.table.Eof(); l.table.Next())
+        names.push_back(l.table.FieldAsString("名称"));
+    EXPECT_EQ(names, (std::vector<std::string>{"item1", "item2", "item3"}));
+    EXPECT_EQ(at(l.table), (Position{2, false, true}));
+}
+
+TEST(Table, AppendAndPostStoresTheSetColumnsAndLeavesTheRestToTheFile)
+{
+    LedgerFolder folder;
+    addRows(1);
+    Ledger l;
+    l.table.Append();
+    EXPECT_EQ(l.table.State(), DataSetState::Insert);
+    EXPECT_EQ(at(l.table), (Position{1, false, true}));
+    EXPECT_TRUE(isNull(l.table.FieldByName("名称")));
+    l.table.SetField("名称", std::string(60, 'x'));  // cut to the column's 50
+    l.table.SetField("单位", std::string(""));        // empty text is stored as Null
+    l.table.SetField("小计", 6.5);
+    l.table.SetField("收支", true);
+    l.table.SetField("备注", std::string("line 1\r\nline 2"));
+    EXPECT_TRUE(l.table.Modified());
+    l.table.Post();
+    EXPECT_EQ(l.table.State(), DataSetState::Browse);
+    EXPECT_FALSE(l.table.Modified());
+    EXPECT_EQ(l.table.CurrentRow(), 1);
+
+    Ledger again;
+    again.table.Last();
+    EXPECT_EQ(again.table.FieldAsString("名称"), std::string(50, 'x'));
+    EXPECT_TRUE(isNull(again.table.FieldByName("单位")));
+    EXPECT_EQ(errorOf([&] { again.table.FieldAsString("单位"); }), "Invalid variant type conversion");
+    EXPECT_EQ(std::get<double>(again.table.FieldByName("小计")), 6.5);
+    EXPECT_EQ(std::get<bool>(again.table.FieldByName("收支")), true);
+    EXPECT_EQ(again.table.FieldAsString("备注"), "line 1\r\nline 2");
+    EXPECT_FALSE(isNull(again.table.FieldByName("日期"))) << "an unset date takes the file's default";
+}
+
+TEST(Table, DateTextSetsTheDateAtMidnightAndOtherTextIsRefused)
+{
+    LedgerFolder folder;
+    Ledger l;
+    l.table.Append();
+    l.table.SetField("日期", std::string("2008-7-1"));
+    EXPECT_EQ(std::get<DateTime>(l.table.FieldByName("日期")), (DateTime{2008, 7, 1}));
+    EXPECT_EQ(errorOf([&] { l.table.SetField("日期", std::string("tomorrow")); }),
+              "Invalid value for field '日期'");
+    EXPECT_EQ(std::get<DateTime>(l.table.FieldByName("日期")), (DateTime{2008, 7, 1})) << "kept its value";
+}
+
+TEST(Table, AppendPostsAPendingRowWithChangesAndDropsOneWithout)
+{
+    LedgerFolder folder;
+    Ledger l;
+    l.table.Append();
+    l.table.SetField("名称", std::string("first"));
+    l.table.Append();  // posts "first"
+    l.table.Append();  // nothing set: the pending row is discarded
+    l.table.Cancel();
+    EXPECT_EQ(l.table.KnownRowCount(), 1);
+    EXPECT_EQ(l.table.FieldAsString("名称"), "first");
+}
+
+TEST(Table, MisuseGivesTheDocumentedMessages)
+{
+    LedgerFolder folder;
+    addRows(1);
+    Ledger l;
+    EXPECT_EQ(errorOf([&] { l.table.FieldByName("nope"); }), "DAOTable1: Field 'nope' not found");
+    EXPECT_EQ(errorOf([&] { l.table.SetField("名称", std::string("x")); }), "Dataset not in edit or insert mode");
+    EXPECT_EQ(errorOf([&] { l.table.Post(); }), "DAOTable1: Dataset not in edit or insert mode");
+
+    TDAOTable orphan("DAOTable9");
+    EXPECT_EQ(errorOf([&] { orphan.Open(); }), "Cannot perform this operation without Database property");
+    TDAODatabase db;
+    TDAOTable missing("DAOTable2");
+    missing.Database = &db;
+    missing.TableName = "nosuch";
+    EXPECT_EQ(errorOf([&] { missing.Open(); }), "no such table: nosuch");
+    EXPECT_FALSE(missing.Active());
+}
+
+TEST(Table, FieldNamesIgnoreLetterCase)
+{
+    LedgerFolder folder;
+    testutil::rawExec("db1.mdb", "CREATE TABLE t (Name TEXT(5)); INSERT INTO t VALUES ('abc');");
+    Ledger l("t");
+    EXPECT_EQ(l.table.FieldAsString("NAME"), "abc");
+}
+
+TEST(Table, RefusedPostKeepsEverythingAndTheNextMoveTriesAgain)
+{
+    LedgerFolder folder;
+    testutil::rawExec("db1.mdb", "CREATE TABLE strict (名称 TEXT(50) NOT NULL, 小计 DOUBLE CHECK (小计 >= 0));"
+                                 "INSERT INTO strict VALUES ('a', 1);");
+    Ledger l("strict");
+    l.table.Append();
+    l.table.SetField("小计", -1.0);
+    std::string msg = errorOf([&] { l.table.Post(); });
+    EXPECT_NE(msg.find("NOT NULL"), std::string::npos) << msg;
+    EXPECT_EQ(l.table.State(), DataSetState::Insert);
+    EXPECT_TRUE(l.table.Modified());
+    EXPECT_EQ(std::get<double>(l.table.FieldByName("小计")), -1.0);
+
+    EXPECT_THROW(l.table.First(), EngineError) << "a move posts the modified row again";
+    l.table.SetField("名称", std::string("b"));
+    EXPECT_NE(errorOf([&] { l.table.Append(); }).find("CHECK"), std::string::npos);
+    l.table.SetField("小计", 2.0);
+    l.table.Prior();  // posts, then moves
+    EXPECT_EQ(l.table.State(), DataSetState::Browse);
+    EXPECT_EQ(l.table.KnownRowCount(), 2);
+}
+
+TEST(Table, CancelAndDeleteOfAPendingRowDiscardItAndStandOnTheLastRow)
+{
+    for (bool viaDelete : {false, true}) {
+        LedgerFolder folder;
+        addRows(2);
+        Ledger l;
+        l.table.First();
+        l.table.Append();
+        l.table.SetField("名称", std::string("pending"));
+        viaDelete ? l.table.Delete() : l.table.Cancel();
+        EXPECT_EQ(l.table.State(), DataSetState::Browse);
+        EXPECT_EQ(l.table.CurrentRow(), 1);
+        EXPECT_EQ(l.table.FieldAsString("名称"), "item2");
+        EXPECT_EQ(l.table.KnownRowCount(), 2);
+    }
+}
+
+TEST(Table, DeleteMakesTheFollowingRowCurrentAndEmptiesCleanly)
+{
+    LedgerFolder folder;
+    addRows(3);
+    Ledger l;
+    l.table.First();
+    l.table.Delete();
+    EXPECT_EQ(l.table.FieldAsString("名称"), "item2");
+    EXPECT_EQ(at(l.table), (Position{0, false, false}));
+    l.table.Last();
+    l.table.Delete();  // the last row: the new last row becomes current
+    EXPECT_EQ(l.table.FieldAsString("名称"), "item2");
+    EXPECT_EQ(at(l.table), (Position{0, false, false}));
+    l.table.Delete();
+    EXPECT_EQ(at(l.table), (Position{-1, true, true}));
+    EXPECT_EQ(errorOf([&] { l.table.Delete(); }), "DAOTable1: Cannot perform this operation on an empty dataset");
+
+    Ledger again;
+    EXPECT_TRUE(again.table.IsEmpty()) << "deletes reach the file at once";
+}
+
+TEST(Table, ClosingDiscardsAPendingRowAndTheConnectionClosesNewestFirst)
+{
+    LedgerFolder folder;
+    Ledger l;
+    TDAOTable lookup("DAOTable1");
+    lookup.Database = &l.db;
+    lookup.TableName = "form2";
+    lookup.Open();
+    l.table.Append();
+    l.table.SetField("名称", std::string("never stored"));
+    l.db.Close();
+    EXPECT_FALSE(l.table.Active());
+    EXPECT_FALSE(lookup.Active());
+    EXPECT_FALSE(l.db.Connected());
+    Ledger again;
+    EXPECT_TRUE(again.table.IsEmpty());
+}

@@ -1,0 +1,66 @@
+#pragma once
+// A temporary folder holding a real encrypted ledger file, entered as the current folder
+// for the lifetime of the fixture (the program looks for db1.mdb there).
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "store/Connection.h"
+#include "store/LedgerFile.h"
+
+namespace testutil {
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char tmpl[] = "/tmp/ledger-test-XXXXXX";
+        path_ = mkdtemp(tmpl);
+        char buf[4096];
+        old_ = getcwd(buf, sizeof buf) ? buf : "/";
+        (void)!chdir(path_.c_str());
+    }
+    ~TempFolder()
+    {
+        (void)!chdir(old_.c_str());
+        std::filesystem::remove_all(path_);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_, old_;
+};
+
+inline std::string readBytes(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs statements on a ledger file with a raw keyed handle, as another program would.
+inline void rawExec(const std::string& file, const std::string& sql, const std::string& password = "pakvun")
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    store::applyCipherSettings(db, password);
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : "?";
+        sqlite3_free(err);
+        sqlite3_close(db);
+        throw std::runtime_error(msg);
+    }
+    sqlite3_close(db);
+}
+
+// A folder with db1.mdb made by the program's own file maker.
+struct LedgerFolder : TempFolder {
+    explicit LedgerFolder(bool demo = false) { store::createLedgerFile("db1.mdb", "pakvun", demo); }
+};
+
+}  // namespace testutil
