@@ -64,6 +64,14 @@ struct Core {
     std::string sql() const;  // without TOP
 };
 
+// What a FROM clause holds, for the updatable test.
+struct FromFacts {
+    int tables = 0;        // tables named
+    bool complex = false;  // a join, a subquery or parentheses
+    std::string name;      // the last table named, unquoted
+    std::string owner;     // its alias or name, quoted
+};
+
 struct Query {
     std::vector<Core> cores;
     std::vector<std::string> unionOps;  // "UNION" or "UNION ALL" between cores
@@ -101,9 +109,9 @@ private:
     void parseSelectList(Core& core);
     SelectItem parseSelectItem(std::size_t position);
     void parseFrom(Core& core);
-    std::string parseFromItem(int& tables, bool& joined);
-    std::string parseTableReference(int& tables, bool& joined, std::string* name, std::string* owner);
-    std::string parseAlias(bool asRequired);
+    std::string parseFromItem(FromFacts& facts);
+    std::string parseTableReference(FromFacts& facts);
+    std::string parseAlias();
     std::vector<OrderTerm> parseOrderBy();
     std::string expressionList();
 

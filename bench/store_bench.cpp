@@ -1,0 +1,189 @@
+// Store benchmarks: each figure is our path's time over a baseline from the same run.
+// usage: store_bench FOLDER            all timing figures
+//        store_bench FOLDER --memory N  resident memory grown by opening and reading N rows
+#include <cstring>
+
+#include "BenchUtil.h"
+#include "store/Query.h"
+#include "store/Table.h"
+
+using namespace bench;
+using namespace store;
+
+namespace {
+
+struct Open {
+    TDAODatabase db;
+    TDAOTable table{"DAOTable1"};
+    explicit Open(const std::string& file)
+    {
+        db.DatabaseName = file;
+        table.Database = &db;
+        table.TableName = "table1";
+        table.Open();
+        table.Last();
+    }
+};
+
+void rawStepAll(sqlite3* db, const char* sql, int limit = -1)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    for (int n = 0; (limit < 0 || n < limit) && sqlite3_step(st) == SQLITE_ROW; ++n)
+        (void)sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+}
+
+void connection(const std::string& file)
+{
+    double ours = medianMicros(7, [&] {
+        TDAODatabase db;
+        db.DatabaseName = file;
+        db.Open();
+    });
+    double raw = medianMicros(7, [&] { sqlite3_close(rawOpen(file)); });
+    report("connection.open", ours / raw, 1.2);
+}
+
+void openLast(const std::string& file)
+{
+    double ours = medianMicros(5, [&] { Open o(file); });
+    sqlite3* db = rawOpen(file);
+    double raw = medianMicros(5, [&] { rawStepAll(db, "SELECT rowid FROM table1 ORDER BY rowid"); });
+    sqlite3_close(db);
+    reportDetail("table open + Last", ours / 1000, "ms");
+    report("table.open_last_1M_vs_raw_rowids", ours / raw, 1.2);
+}
+
+double moves(const std::string& file)
+{
+    Open o(file);
+    return medianMicros(21, [&] {
+        o.table.First();
+        for (int i = 0; i < 50; ++i) o.table.Next();
+        o.table.Last();
+        for (int i = 0; i < 50; ++i) o.table.Prior();
+    });
+}
+
+double page(const std::string& file)
+{
+    double total = 0;
+    for (int run = 0; run < 9; ++run) {
+        Open o(file);
+        long long mid = o.table.KnownRowCount() / 2;
+        total += medianMicros(1, [&] {
+            o.table.MoveTo(mid);
+            for (long long r = mid; r < mid + 50; ++r)
+                for (int f = 0; f < static_cast<int>(o.table.Fields().size()); ++f)
+                    (void)o.table.DisplayText(r, f);
+        });
+    }
+    return total / 9;
+}
+
+double appendPost(Open& o)
+{
+    return medianMicros(31, [&] {
+        o.table.Append();
+        o.table.SetField("名称", std::string("bench"));
+        o.table.SetField("小计", 1.5);
+        o.table.Post();
+    });
+}
+
+double deleteMiddle(Open& o)
+{
+    return medianMicros(31, [&] {
+        o.table.MoveTo(o.table.KnownRowCount() / 2);
+        o.table.Delete();
+    });
+}
+
+void changes(const std::string& small, const std::string& big)
+{
+    Open s(small), b(big);
+    double appendSmall = appendPost(s), appendBig = appendPost(b);
+    double delSmall = deleteMiddle(s), delBig = deleteMiddle(b);
+    sqlite3* db = rawOpen(big);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO table1 (名称,小计) VALUES ('bench',1.5)", -1, &ins, nullptr);
+    double rawInsert = medianMicros(31, [&] { sqlite3_step(ins); sqlite3_reset(ins); });
+    sqlite3_finalize(ins);
+    sqlite3_stmt* del = nullptr;
+    sqlite3_prepare_v2(db, "DELETE FROM table1 WHERE rowid=(SELECT rowid FROM table1 WHERE 名称='bench' LIMIT 1)", -1,
+                       &del, nullptr);
+    double rawDelete = medianMicros(31, [&] { sqlite3_step(del); sqlite3_reset(del); });
+    sqlite3_finalize(del);
+    sqlite3_close(db);
+    report("append_post_1M_vs_raw_insert", appendBig / rawInsert, 1.5);
+    report("append_post_1M_vs_1K", appendBig / appendSmall, 1.5);
+    report("delete_1M_vs_raw_delete", delBig / rawDelete, 1.5);
+    report("delete_1M_vs_1K", delBig / delSmall, 1.5);
+}
+
+void freeSelect(const std::string& file)
+{
+    TDAODatabase database;
+    database.DatabaseName = file;
+    database.Open();
+    double ours = medianMicros(11, [&] {
+        TDAOQuery q("DAOQuery1");
+        q.Database = &database;
+        q.SQL = {"select * from table1"};
+        q.Open();
+        (void)q.DisplayText(0, 0);
+    });
+    double raw = medianMicros(11, [&] { rawStepAll(database.handle(), "SELECT * FROM table1", 100); });
+    report("query.select_star_first_row_vs_raw_100_rows", ours / raw, 1.5);
+}
+
+void total(const std::string& file)
+{
+    TDAODatabase database;
+    database.DatabaseName = file;
+    database.Open();
+    std::string engineText;
+    double ours = medianMicros(7, [&] {
+        TDAOQuery q("DAOQuery2");
+        q.Database = &database;
+        q.SQL = {"select sum(小计) as 当天支出 from table1 where 收支=False and 日期 between #2007-1-1# and #2008-6-30#"};
+        q.Open();
+        (void)q.DisplayText(0, 0);
+        engineText = q.EngineText();
+    });
+    double raw = medianMicros(7, [&] { rawStepAll(database.handle(), engineText.c_str()); });
+    report("query.all_items_total_vs_raw", ours / raw, 1.2);
+}
+
+int memory(const std::string& file)
+{
+    long before = residentKb();
+    {
+        Open o(file);
+        for (o.table.First(); !o.table.Eof(); o.table.Next())
+            (void)o.table.DisplayText(o.table.CurrentRow(), 0);
+        std::printf("%ld\n", residentKb() - before);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    std::string folder = argv[1];
+    if (argc == 4 && std::strcmp(argv[2], "--memory") == 0)
+        return memory(ledgerFile(folder, std::atol(argv[3])));
+    std::string small = ledgerFile(folder, 1000), big = ledgerFile(folder, 1000000);
+    connection(big);
+    openLast(big);
+    report("moves_1M_vs_1K", moves(big) / moves(small), 2.0);
+    report("page_of_50_1M_vs_1K", page(big) / page(small), 2.0);
+    freeSelect(big);
+    total(big);
+    changes(small, big);
+    return 0;
+}

@@ -1,0 +1,23 @@
+#include "store/Query.h"
+
+#include "store/Connection.h"
+#include "store/Dialect.h"
+#include "store/RowSource.h"
+#include "store/StatementPreparation.h"
+
+namespace store {
+
+std::unique_ptr<RowSource> TDAOQuery::openSource()
+{
+    PreparedStatement prepared = prepareStatement(SQL, MacroChar);
+    prepared_ = prepared.text;
+    Translation t = translateStatement(prepared.text);  // refuses anything but one SELECT
+    engineText_ = t.sql;
+    // A parameter without a value is handed over as the text "0".
+    std::vector<std::string> values(t.parameters.size(), "0");
+    if (t.updatable)
+        return std::make_unique<KeysetSource>(Database->handle(), t.table, t.keysetSql, t.columnsSql, values);
+    return std::make_unique<StreamSource>(Database->handle(), t.sql, values);
+}
+
+}  // namespace store
