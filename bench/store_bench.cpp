@@ -47,10 +47,17 @@ void connection(const std::string& file)
 
 void openLast(const std::string& file)
 {
-    double ours = medianMicros(5, [&] { Open o(file); });
-    sqlite3* db = rawOpen(file);
-    double raw = medianMicros(5, [&] { rawStepAll(db, "SELECT rowid FROM table1 ORDER BY rowid"); });
-    sqlite3_close(db);
+    TDAODatabase database;
+    database.DatabaseName = file;
+    database.Open();
+    double ours = medianMicros(5, [&] {
+        TDAOTable table{"DAOTable1"};
+        table.Database = &database;
+        table.TableName = "table1";
+        table.Open();
+        table.Last();
+    });
+    double raw = medianMicros(5, [&] { rawStepAll(database.handle(), "SELECT rowid FROM table1 ORDER BY rowid"); });
     reportDetail("table open + Last", ours / 1000, "ms");
     report("table.open_last_1M_vs_raw_rowids", ours / raw, 1.2);
 }
@@ -82,44 +89,68 @@ double page(const std::string& file)
     return total / 9;
 }
 
-double appendPost(Open& o)
+// Our change and the raw statement alternate, so both meet the same file and disk state.
+struct Pair {
+    std::vector<double> ours, raw;
+    double ratio() const { return median(ours) / median(raw); }
+    static double median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+};
+
+Pair appendVsInsert(Open& o, sqlite3* raw)
 {
-    return medianMicros(31, [&] {
-        o.table.Append();
-        o.table.SetField("名称", std::string("bench"));
-        o.table.SetField("小计", 1.5);
-        o.table.Post();
-    });
+    Pair p;
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(raw, "INSERT INTO table1 (名称,小计) VALUES ('bench',1.5)", -1, &ins, nullptr);
+    for (int i = 0; i < 31; ++i) {
+        p.ours.push_back(medianMicros(1, [&] {
+            o.table.Append();
+            o.table.SetField("名称", std::string("bench"));
+            o.table.SetField("小计", 1.5);
+            o.table.Post();
+        }));
+        p.raw.push_back(medianMicros(1, [&] { sqlite3_step(ins); sqlite3_reset(ins); }));
+    }
+    sqlite3_finalize(ins);
+    return p;
 }
 
-double deleteMiddle(Open& o)
+Pair deleteVsRaw(Open& o, sqlite3* raw)
 {
-    return medianMicros(31, [&] {
+    Pair p;
+    sqlite3_stmt* del = nullptr;
+    sqlite3_prepare_v2(raw, "DELETE FROM table1 WHERE rowid=?", -1, &del, nullptr);
+    for (int i = 0; i < 31; ++i) {
         o.table.MoveTo(o.table.KnownRowCount() / 2);
-        o.table.Delete();
-    });
+        p.ours.push_back(medianMicros(1, [&] { o.table.Delete(); }));
+        // a row the dataset does not stand on: the first rows, which exist
+        sqlite3_bind_int64(del, 1, 1 + i);
+        p.raw.push_back(medianMicros(1, [&] { sqlite3_step(del); sqlite3_reset(del); }));
+    }
+    sqlite3_finalize(del);
+    return p;
 }
 
 void changes(const std::string& small, const std::string& big)
 {
     Open s(small), b(big);
-    double appendSmall = appendPost(s), appendBig = appendPost(b);
-    double delSmall = deleteMiddle(s), delBig = deleteMiddle(b);
-    sqlite3* db = rawOpen(big);
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO table1 (名称,小计) VALUES ('bench',1.5)", -1, &ins, nullptr);
-    double rawInsert = medianMicros(31, [&] { sqlite3_step(ins); sqlite3_reset(ins); });
-    sqlite3_finalize(ins);
-    sqlite3_stmt* del = nullptr;
-    sqlite3_prepare_v2(db, "DELETE FROM table1 WHERE rowid=(SELECT rowid FROM table1 WHERE 名称='bench' LIMIT 1)", -1,
-                       &del, nullptr);
-    double rawDelete = medianMicros(31, [&] { sqlite3_step(del); sqlite3_reset(del); });
-    sqlite3_finalize(del);
-    sqlite3_close(db);
-    report("append_post_1M_vs_raw_insert", appendBig / rawInsert, 1.5);
-    report("append_post_1M_vs_1K", appendBig / appendSmall, 1.5);
-    report("delete_1M_vs_raw_delete", delBig / rawDelete, 1.5);
-    report("delete_1M_vs_1K", delBig / delSmall, 1.5);
+    sqlite3* rawSmall = rawOpen(small);
+    sqlite3* rawBig = rawOpen(big);
+    Pair appendBig = appendVsInsert(b, rawBig), appendSmall = appendVsInsert(s, rawSmall);
+    Pair delBig = deleteVsRaw(b, rawBig), delSmall = deleteVsRaw(s, rawSmall);
+    sqlite3_close(rawSmall);
+    sqlite3_close(rawBig);
+    reportDetail("append+post 1M", Pair::median(appendBig.ours), "us");
+    reportDetail("raw insert 1M", Pair::median(appendBig.raw), "us");
+    reportDetail("delete 1M", Pair::median(delBig.ours), "us");
+    reportDetail("raw delete 1M", Pair::median(delBig.raw), "us");
+    report("append_post_1M_vs_raw_insert", appendBig.ratio(), 1.5);
+    report("append_post_1M_vs_1K", Pair::median(appendBig.ours) / Pair::median(appendSmall.ours), 1.5);
+    report("delete_1M_vs_raw_delete", delBig.ratio(), 1.5);
+    report("delete_1M_vs_1K", Pair::median(delBig.ours) / Pair::median(delSmall.ours), 1.5);
 }
 
 void freeSelect(const std::string& file)

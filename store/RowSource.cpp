@@ -18,11 +18,10 @@ void bindParameters(Statement& st, const std::vector<std::string>& values)
 }
 
 // Runs a change statement as its own unit; a busy file gives a clear message.
-void runChange(sqlite3* db, Statement& st)
+void runChange(Statement& st)
 {
     st.step();
     st.reset();
-    (void)db;
 }
 
 }  // namespace
@@ -52,7 +51,7 @@ void KeysetSource::fetch(long long upTo)
     if (!keyset_)
         return;
     sqlite3_stmt* st = keyset_->get();
-    while (static_cast<long long>(rowids_.size()) < upTo) {
+    while (rowids_.size() < upTo) {
         if (!keyset_->step()) {
             finishKeyset();
             return;
@@ -63,7 +62,7 @@ void KeysetSource::fetch(long long upTo)
 
 const std::vector<Value>& KeysetSource::rowValues(long long row)
 {
-    long long rowid = rowids_.at(static_cast<std::size_t>(row));
+    long long rowid = rowids_.at(row);
     auto it = cache_.find(rowid);
     if (it != cache_.end())
         return it->second;
@@ -96,14 +95,17 @@ long long KeysetSource::insert(const std::vector<Value>& values, const std::vect
         marks += marks.empty() ? "?" : ",?";
         bound.push_back(toEngineValue(fields_[f], values[f]));
     }
-    std::string sql = "INSERT INTO " + quoteName(table_) +
-                      (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")");
-    Statement st(db_, sql);
+    auto& cached = insertStmts_[names];
+    if (!cached)
+        cached = std::make_unique<Statement>(
+            db_, "INSERT INTO " + quoteName(table_) +
+                     (names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")"));
+    Statement& st = *cached;
     for (std::size_t i = 0; i < bound.size(); ++i)
         st.bind(static_cast<int>(i + 1), bound[i]);
-    runChange(db_, st);
+    runChange(st);
     rowids_.push_back(sqlite3_last_insert_rowid(db_));
-    return static_cast<long long>(rowids_.size()) - 1;
+    return rowids_.size() - 1;
 }
 
 void KeysetSource::beginEdit(long long)
@@ -120,7 +122,7 @@ void KeysetSource::beginEdit(long long)
 
 void KeysetSource::update(long long row, const std::vector<Value>& values, const std::vector<bool>& set)
 {
-    long long rowid = rowids_.at(static_cast<std::size_t>(row));
+    long long rowid = rowids_.at(row);
     std::string assignments;
     std::vector<Value> bound;
     for (std::size_t f = 0; f < fields_.size(); ++f) {
@@ -136,7 +138,7 @@ void KeysetSource::update(long long row, const std::vector<Value>& values, const
     for (std::size_t i = 0; i < bound.size(); ++i)
         st.bind(static_cast<int>(i + 1), bound[i]);
     st.bind(static_cast<int>(bound.size() + 1), Value{static_cast<std::int64_t>(rowid)});
-    runChange(db_, st);
+    runChange(st);
 }
 
 void KeysetSource::endEdit(bool commit)
@@ -150,12 +152,13 @@ void KeysetSource::endEdit(bool commit)
 
 void KeysetSource::remove(long long row)
 {
-    long long rowid = rowids_.at(static_cast<std::size_t>(row));
-    Statement st(db_, "DELETE FROM " + quoteName(table_) + " WHERE rowid=?");
-    st.bind(1, Value{static_cast<std::int64_t>(rowid)});
-    runChange(db_, st);
+    long long rowid = rowids_.at(row);
+    if (!deleteStmt_)
+        deleteStmt_ = std::make_unique<Statement>(db_, "DELETE FROM " + quoteName(table_) + " WHERE rowid=?");
+    deleteStmt_->bind(1, Value{static_cast<std::int64_t>(rowid)});
+    runChange(*deleteStmt_);
     cache_.erase(rowid);
-    rowids_.erase(rowids_.begin() + row);
+    rowids_.erase(row);
 }
 
 // ---------------------------------------------------------------- StreamSource

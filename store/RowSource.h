@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/FieldKinds.h"
+#include "store/RowidRuns.h"
 #include "store/Value.h"
 
 struct sqlite3;
@@ -44,7 +45,7 @@ public:
                  const std::string& rowSql, const std::vector<std::string>& parameterValues);
     ~KeysetSource() override;
     bool updatable() const override { return true; }
-    long long knownRows() const override { return static_cast<long long>(rowids_.size()); }
+    long long knownRows() const override { return rowids_.size(); }
     bool allKnown() const override { return keyset_ == nullptr; }
     void fetch(long long upTo) override;
     Value value(long long row, int field) override;
@@ -63,7 +64,9 @@ private:
     std::vector<int> columns_;  // statement column of each field
     std::unique_ptr<Statement> keyset_;
     std::unique_ptr<Statement> rowStmt_;
-    std::vector<long long> rowids_;
+    std::unique_ptr<Statement> deleteStmt_;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> insertStmts_;  // by column list
+    RowidRuns rowids_;
     std::unordered_map<long long, std::vector<Value>> cache_;
     bool inTransaction_ = false;
 };

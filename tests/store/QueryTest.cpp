@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "TempLedger.h"
+#include "store/Errors.h"
+#include "store/Query.h"
+#include "store/Table.h"
+
+using namespace store;
+using testutil::LedgerFolder;
+
+namespace {
+
+struct Session {
+    TDAODatabase db{"DAODatabase1"};
+    TDAOQuery query{"DAOQuery1"};
+    Session() { query.Database = &db; }
+    // What the query window does for each run.
+    void run(const std::string& statement)
+    {
+        query.setActive(false);
+        query.SQL.clear();
+        query.SQL.push_back(statement);
+        query.setActive(true);
+    }
+    std::vector<std::string> names()
+    {
+        std::vector<std::string> out;
+        for (query.First(); !query.Eof(); query.Next())
+            out.push_back(query.FieldAsString("名称"));
+        return out;
+    }
+};
+
+template <class F>
+std::string errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const StoreError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+}  // namespace
+
+TEST(Query, PresetsAndTotalsGiveTheDemoLedgersRows)
+{
+    LedgerFolder folder(true);
+    Session s;
+    s.run("select * from table1 where   名称='香烟'");
+    EXPECT_TRUE(s.query.CanModify());
+    EXPECT_EQ(s.query.Fields().size(), 8u);
+    EXPECT_EQ(s.names().size(), 7u);
+
+    s.run("select sum(小计) as 当天支出 from table1 where 收支=False and 名称='香烟' and 日期 between #2008-7-1# and #2008-7-20#");
+    EXPECT_FALSE(s.query.CanModify());
+    ASSERT_EQ(s.query.Fields().size(), 1u);
+    EXPECT_EQ(s.query.Fields()[0].name, "当天支出");
+    EXPECT_EQ(s.query.DisplayText(0, 0), "130") << "20 July at 0:00 is inside, 21 July is not";
+
+    s.run("select sum(小计) as 当天支出 from table1 where 收支=False and 名称='无' and 日期 between #2008-7-1# and #2008-7-20#");
+    EXPECT_EQ(s.query.KnownRowCount(), 1);
+    EXPECT_TRUE(isNull(s.query.FieldByName("当天支出")));
+    EXPECT_EQ(s.query.DisplayText(0, 0), "");
+    EXPECT_EQ(errorOf([&] { s.query.Append(); }), "DAOQuery1: Cannot modify a read-only dataset");
+    EXPECT_EQ(errorOf([&] { s.query.Edit(); }), "DAOQuery1: Cannot modify a read-only dataset");
+}
+
+TEST(Query, RefusedStatementsLeaveTheDatasetInactiveAndTheFileUnchanged)
+{
+    LedgerFolder folder(true);
+    std::string before = testutil::readBytes("db1.mdb");
+    const char* statements[] = {
+        "delete from table1",
+        "select 1; drop table table1",
+        "attach database 'x.db' as x",
+        "pragma rekey='x'",
+        "update table1 set 小计=0",
+        "select * from table1 where 名称='a'b'",
+        "select * from nosuch",
+        "select nosuch from table1",
+        "",
+    };
+    for (const char* sql : statements) {
+        Session s;
+        s.run("select * from table1");
+        std::string msg = errorOf([&] { s.run(sql); });
+        EXPECT_NE(msg, "(no error)") << sql;
+        EXPECT_FALSE(msg.empty()) << sql;
+        EXPECT_FALSE(s.query.Active()) << sql;
+    }
+    EXPECT_EQ(testutil::readBytes("db1.mdb"), before);
+    EXPECT_FALSE(std::filesystem::exists("x.db"));
+}
+
+TEST(Query, ParametersAndMacrosReachTheEngineAsTheyArePrepared)
+{
+    LedgerFolder folder(true);
+    Session s;
+    s.run("select * from table1 where 数量 > :n and 名称 <> '%m'");
+    EXPECT_EQ(s.query.PreparedText(), "PARAMETERS [n] ; select * from table1 where 数量 > [n] and 名称 <> '%m'  ");
+    EXPECT_TRUE(s.query.Active());
+    s.run("select * from table1 where 数量 > %m");
+    EXPECT_EQ(s.query.PreparedText(), "select * from table1 where 数量 > 0  ");
+}
+
+TEST(Query, AnEditOfAnUpdatableResultIsWrittenByTheNextMove)
+{
+    LedgerFolder folder(true);
+    Session s;
+    s.run("select * from table1 where   名称='香烟'");
+    s.query.Edit();
+    s.query.SetField("备注", std::string("edited"));
+    EXPECT_EQ(s.query.State(), DataSetState::Edit);
+    s.query.Next();
+    EXPECT_EQ(s.query.State(), DataSetState::Browse);
+    s.query.Edit();
+    s.query.SetField("备注", std::string("lost"));
+    s.run("select * from table1 where 备注='edited' or 备注='lost'");  // running again discards the edit
+    EXPECT_EQ(s.names(), (std::vector<std::string>{"香烟"}));
+}
+
+TEST(Query, AnEditHoldsTheFilesWriteLockUntilItIsPosted)
+{
+    LedgerFolder folder(true);
+    Session s;
+    s.run("select * from table1");
+    s.query.Edit();
+    s.query.SetField("备注", std::string("mine"));
+    EXPECT_THROW(testutil::rawExec("db1.mdb", "PRAGMA busy_timeout=100; UPDATE table1 SET 备注='theirs'"),
+                 std::runtime_error);
+    s.query.Post();
+    EXPECT_NO_THROW(testutil::rawExec("db1.mdb", "UPDATE table1 SET 单位='kg' WHERE 名称='大米'"));
+}
+
+TEST(Query, DeleteOnAnUpdatableResultRemovesTheRowFromItsTable)
+{
+    LedgerFolder folder(true);
+    Session s;
+    s.run("select * from table1 where   名称='香烟'");
+    s.query.Delete();
+    EXPECT_EQ(s.names().size(), 6u);
+    s.run("select * from table1 where 名称='香烟'");
+    EXPECT_EQ(s.names().size(), 6u);
+    s.run("select 名称 from table1 group by 名称");
+    EXPECT_EQ(errorOf([&] { s.query.Delete(); }), "DAOQuery1: Cannot modify a read-only dataset");
+}
