@@ -94,6 +94,14 @@ bool Parser::atNameToken(std::size_t ahead) const {
     return token.kind == SqlTokenKind::QuotedName || (token.kind == SqlTokenKind::Name && !isReservedWord(token.text));
 }
 
+Parser::Nesting::Nesting(Parser& parser) : parser_(parser) {
+    constexpr int kMaxDepth = 200;
+    if (++parser_.depth_ > kMaxDepth) {
+        --parser_.depth_;
+        throw StatementError("The statement is nested too deeply");
+    }
+}
+
 void Parser::syntaxError() const {
     if (peek().kind == SqlTokenKind::End) throw StatementError("Syntax error: the statement ends too early");
     throw StatementError("Syntax error near " + shown(peek()));
@@ -157,6 +165,7 @@ std::string orderSql(const std::vector<OrderTerm>& order) {
 }  // namespace
 
 Query Parser::parseQuery() {
+    const Nesting nesting(*this);
     Query query;
     query.cores.push_back(parseCore());
     while (acceptWord("UNION")) {
@@ -309,6 +318,7 @@ std::string Parser::parseFromItem(FromFacts& facts) {
 // A table by name, a subquery, or joins in parentheses; each with an optional alias.
 std::string Parser::parseTableReference(FromFacts& facts) {
     if (acceptSymbol("(")) {
+        const Nesting nesting(*this);
         facts.complex = true;
         if (isWord("SELECT")) {
             const std::string sql = "(" + parseQuery().sql + ")";

@@ -24,8 +24,12 @@ std::string operand(const Expr& e, int precedence) {
     return e.precedence >= precedence ? e.sql : "(" + e.sql + ")";
 }
 
-Expr binary(const Expr& left, std::string_view op, const Expr& right, int precedence) {
-    return make(operand(left, precedence) + " " + std::string(op) + " " + operand(right, precedence + 1), precedence);
+// Appends to the left operand's text, so that a long chain of operators is written
+// in linear time.
+Expr binary(Expr left, std::string_view op, const Expr& right, int precedence) {
+    std::string sql = left.precedence >= precedence ? std::move(left.sql) : "(" + left.sql + ")";
+    sql.append(" ").append(op).append(" ").append(operand(right, precedence + 1));
+    return make(std::move(sql), precedence);
 }
 
 // The Access engine rounds the operands of \ and Mod to whole numbers.
@@ -129,13 +133,16 @@ std::string expandPattern(std::string_view pattern, const std::vector<Expr>& arg
 
 }  // namespace
 
-Expr Parser::parseExpression() { return parseOr(); }
+Expr Parser::parseExpression() {
+    const Nesting nesting(*this);
+    return parseOr();
+}
 
 Expr Parser::parseOr() {
     Expr left = parseAnd();
     for (;;) {
         if (acceptWord("OR")) {
-            left = binary(left, "OR", parseAnd(), kOr);
+            left = binary(std::move(left), "OR", parseAnd(), kOr);
         } else if (isWord("XOR") || isWord("EQV") || isWord("IMP")) {
             throw StatementError("The operator " + peek().text + " is not supported");
         } else {
@@ -146,12 +153,13 @@ Expr Parser::parseOr() {
 
 Expr Parser::parseAnd() {
     Expr left = parseNot();
-    while (acceptWord("AND")) left = binary(left, "AND", parseNot(), kAnd);
+    while (acceptWord("AND")) left = binary(std::move(left), "AND", parseNot(), kAnd);
     return left;
 }
 
 Expr Parser::parseNot() {
     if (!acceptWord("NOT")) return parseComparison();
+    const Nesting nesting(*this);
     const Expr e = parseNot();
     return make("NOT " + operand(e, kNot), kNot);
 }
@@ -167,7 +175,7 @@ Expr Parser::parseComparison() {
             if (op == "=" || op == "<>")
                 left = make(operand(left, kComparison) + " " + op + " " + operand(right, kComparison), kEquality);
             else
-                left = binary(left, op, right, kComparison);
+                left = binary(std::move(left), op, right, kComparison);
             continue;
         }
         const bool negated = isWord("NOT") && (isWord("LIKE", 1) || isWord("BETWEEN", 1) || isWord("IN", 1));
@@ -232,7 +240,7 @@ Expr Parser::parseAdd() {
     Expr left = parseMod();
     while (isSymbol("+") || isSymbol("-")) {
         const std::string op = take().text;
-        left = binary(left, op, parseMod(), kAdd);
+        left = binary(std::move(left), op, parseMod(), kAdd);
     }
     return left;
 }
@@ -254,7 +262,7 @@ Expr Parser::parseMul() {
     Expr left = parseUnary();
     for (;;) {
         if (acceptSymbol("*"))
-            left = binary(left, "*", parseUnary(), kMul);
+            left = binary(std::move(left), "*", parseUnary(), kMul);
         else if (acceptSymbol("/"))
             left = make("CAST(" + left.sql + " AS REAL) / " + operand(parseUnary(), kMul + 1), kMul);
         else
@@ -263,8 +271,12 @@ Expr Parser::parseMul() {
 }
 
 Expr Parser::parseUnary() {
-    if (acceptSymbol("+")) return parseUnary();
+    if (acceptSymbol("+")) {
+        const Nesting nesting(*this);
+        return parseUnary();
+    }
     if (!acceptSymbol("-")) return parsePower();
+    const Nesting nesting(*this);
     const std::string inner = operand(parseUnary(), kUnary);
     // "- -1", never "--1", which the engine would read as the start of a comment.
     return make((inner[0] == '-' || inner[0] == '+' ? "- " : "-") + inner, kUnary);

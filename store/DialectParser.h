@@ -104,6 +104,19 @@ public:
     bool atNameToken(std::size_t ahead = 0) const;  // a bracketed name or a bare non-reserved name
     [[noreturn]] void syntaxError() const;
 
+    // Counts one level of nesting while alive; a statement nested deeper than the
+    // reader allows is refused instead of exhausting the stack.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser);
+        ~Nesting() { --parser_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& parser_;
+    };
+
 private:
     Core parseCore();
     void parseSelectList(Core& core);
@@ -137,6 +150,7 @@ private:
     std::size_t pos_ = 0;
     std::vector<std::string> parameters_;  // declared names, upper-cased
     bool* aggregateSeen_ = nullptr;        // the aggregate flag of the query level being read
+    int depth_ = 0;
 };
 
 // Writes `name` as an engine identifier.

@@ -215,7 +215,7 @@ std::string dateLiteralText(std::string_view body) {
     DateParts parts;
     if (!readDateLiteral(body, parts))
         throw StatementError("Syntax error: #" + std::string(body) + "# is not a valid date");
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.year, parts.month, parts.day,
                   parts.hour, parts.minute, parts.second);
     return text;

@@ -17,6 +17,13 @@ void bindParameters(Statement& st, const std::vector<std::string>& values)
         st.bind(static_cast<int>(i + 1), values[i]);
 }
 
+// Statements made from users' text may only read: a second guard behind the translator.
+void requireReadOnly(const Statement& st)
+{
+    if (!sqlite3_stmt_readonly(st.get()))
+        throw StatementError("Only a single SELECT statement can be run here");
+}
+
 // Runs a change statement as its own unit; a busy file gives a clear message.
 void runChange(Statement& st)
 {
@@ -33,8 +40,10 @@ KeysetSource::KeysetSource(sqlite3* db, std::string table, const std::string& ke
     : db_(db), table_(std::move(table))
 {
     rowStmt_ = std::make_unique<Statement>(db, rowSql);
+    requireReadOnly(*rowStmt_);
     describeColumns(rowStmt_->get(), fields_, columns_);
     keyset_ = std::make_unique<Statement>(db, keysetSql);
+    requireReadOnly(*keyset_);
     bindParameters(*keyset_, parameterValues);
 }
 
@@ -166,6 +175,7 @@ void KeysetSource::remove(long long row)
 StreamSource::StreamSource(sqlite3* db, const std::string& sql, const std::vector<std::string>& parameterValues)
 {
     stmt_ = std::make_unique<Statement>(db, sql);
+    requireReadOnly(*stmt_);
     bindParameters(*stmt_, parameterValues);
     // Computed columns have no declared type: the first row tells their kind.
     bool row = stmt_->step();

@@ -1,8 +1,12 @@
 #include "tools/Commands.h"
 
 #include "store/Connection.h"
+#include "store/DateText.h"
+#include "store/Errors.h"
+#include "store/LedgerEntry.h"
 #include "store/LedgerFile.h"
 #include "store/Query.h"
+#include "store/Table.h"
 #include "tools/Args.h"
 #include "tools/TextTable.h"
 
@@ -41,6 +45,65 @@ int sql(const std::vector<std::string>& argv, std::ostream& out)
     return 0;
 }
 
+store::DateTime dateOption(const Args& a, const std::string& name)
+{
+    auto date = store::readDateTimeText(a.required(name));
+    if (!date || date->hasTime())
+        throw UsageError(name + " takes a date written yyyy-m-d");
+    return *date;
+}
+
+// Appends one row through the ledger dataset, exactly as the entry dialog does.
+int add(const std::vector<std::string>& argv, std::ostream& out)
+{
+    Args a = parseArgs(argv, {"--password", "--name", "--unit", "--price", "--quantity", "--subtotal", "--remarks", "--date"},
+                       {"--income"});
+    store::EntryInput entry;
+    entry.name = a.required("--name");
+    entry.unit = a.required("--unit");
+    entry.price = a.required("--price");
+    entry.quantity = a.required("--quantity");
+    entry.income = a.has("--income");
+    entry.remarks = a.option("--remarks");
+    if (a.hasOption("--date"))
+        entry.date = dateOption(a, "--date");
+    std::string file = onlyFile(a);
+    bool computed = !a.hasOption("--subtotal");
+    entry.subtotal = computed ? store::singleSubtotal(entry.price, entry.quantity, '.') : a.option("--subtotal");
+
+    store::TDAODatabase db;
+    db.DatabaseName = file;
+    db.Password = a.option("--password", kStoredPassword);
+    store::TDAOTable ledger("DAOTable1");
+    ledger.Database = &db;
+    ledger.TableName = "table1";
+    ledger.Open();
+    store::appendEntry(ledger, entry, '.');
+    if (computed)
+        out << entry.subtotal << "\n";
+    return 0;
+}
+
+// Prints the expense total of an item (or every item) between two dates.
+int total(const std::vector<std::string>& argv, std::ostream& out)
+{
+    Args a = parseArgs(argv, {"--password", "--item", "--from", "--to"}, {});
+    std::string file = onlyFile(a);
+    std::string statement = store::expenseTotalStatement(a.option("--item", store::kAllItems),
+                                                         dateOption(a, "--from"), dateOption(a, "--to"));
+    store::TDAODatabase db;
+    db.DatabaseName = file;
+    db.Password = a.option("--password", kStoredPassword);
+    store::TDAOQuery query("DAOQuery2");
+    query.Database = &db;
+    query.SQL = {statement};
+    query.setActive(true);
+    std::string text = query.IsEmpty() ? "" : query.DisplayText(0, 0);
+    if (!text.empty())
+        out << text << "\n";
+    return 0;
+}
+
 }  // namespace
 
 int runCommand(const std::string& command, const std::vector<std::string>& args, std::ostream& out)
@@ -49,6 +112,10 @@ int runCommand(const std::string& command, const std::vector<std::string>& args,
         return init(args, out);
     if (command == "sql")
         return sql(args, out);
+    if (command == "add")
+        return add(args, out);
+    if (command == "total")
+        return total(args, out);
     throw UsageError("unknown command '" + command + "'");
 }
 
