@@ -180,10 +180,14 @@ StreamSource::StreamSource(sqlite3* db, const std::string& sql, const std::vecto
     // Computed columns have no declared type: the first row tells their kind.
     bool row = stmt_->step();
     describeColumns(stmt_->get(), fields_, columns_);
-    if (!row) {
+    if (row)
+        keepCurrentRow();
+    else
         stmt_.reset();
-        return;
-    }
+}
+
+void StreamSource::keepCurrentRow()
+{
     std::vector<Value> values;
     for (std::size_t f = 0; f < fields_.size(); ++f)
         values.push_back(readColumn(stmt_->get(), columns_[f], fields_[f]));
@@ -199,10 +203,7 @@ void StreamSource::fetch(long long upTo)
             stmt_.reset();
             return;
         }
-        std::vector<Value> values;
-        for (std::size_t f = 0; f < fields_.size(); ++f)
-            values.push_back(readColumn(stmt_->get(), columns_[f], fields_[f]));
-        rows_.push_back(std::move(values));
+        keepCurrentRow();
     }
 }
 

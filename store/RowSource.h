@@ -82,6 +82,8 @@ public:
     Value value(long long row, int field) override;
 
 private:
+    void keepCurrentRow();
+
     std::unique_ptr<Statement> stmt_;
     std::vector<int> columns_;
     std::vector<std::vector<Value>> rows_;
