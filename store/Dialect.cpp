@@ -382,11 +382,14 @@ void describeRowSource(const Query& query, Translation& translation) {
         if (!keysetOrderTerm(term, core.items, order.emplace_back())) return;
 
     const std::string rowid = core.rowidOwner + ".rowid";
+    // Rows come in the table's own order unless the statement sorts them; an index the
+    // engine picks for the WHERE must not reorder them.
+    order.push_back(rowid);
     translation.updatable = true;
     translation.table = core.tableName;
     translation.keysetSql = "SELECT " + rowid + " FROM " + core.from;
     if (!core.where.empty()) translation.keysetSql += " WHERE " + core.where;
-    if (!order.empty()) translation.keysetSql += " ORDER BY " + joined(order, ", ");
+    translation.keysetSql += " ORDER BY " + joined(order, ", ");
     if (!core.top.empty()) translation.keysetSql += " LIMIT " + core.top;
     translation.columnsSql = "SELECT " + core.selectList() + " FROM " + core.from + " WHERE " + rowid + " = ?1";
 }

@@ -146,3 +146,17 @@ TEST(Query, DeleteOnAnUpdatableResultRemovesTheRowFromItsTable)
     s.run("select 名称 from table1 group by 名称");
     EXPECT_EQ(errorOf([&] { s.query.Delete(); }), "DAOQuery1: Cannot modify a read-only dataset");
 }
+
+TEST(Query, RowsComeInTheTablesOwnOrderUnlessTheStatementSorts)
+{
+    LedgerFolder folder(true);
+    Session s;
+    s.run("select * from table1");  // the engine would rather read a smaller index
+    std::vector<std::string> names = s.names();
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+              (std::vector<std::string>{"香烟", "大米", "猪肉"}));
+    s.run("select * from table1 where 收支=True order by 小计");
+    EXPECT_EQ(s.names(), (std::vector<std::string>{"工资", "工资"}));
+    EXPECT_EQ(s.query.FieldAsString("备注"), "七月工资") << "the larger amount sorts last";
+}
