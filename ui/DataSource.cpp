@@ -41,10 +41,20 @@ TDataSource::TDataSource(std::string name) : name_(std::move(name)) {}
 
 TDataSource::~TDataSource()
 {
+    bool wasOpen = dataSet_ && dataSet_->Active();
     if (dataSet_)
         dataSet_->removeLink(this);
-    for (DataAware* control : controls_)
+    dataSet_ = nullptr;
+    auto controls = controls_;
+    for (DataAware* control : controls) {
         control->source_ = nullptr;
+        if (wasOpen) {
+            try {
+                control->dataEvent(store::DataEvent::Closed);  // let go of the dataset's rows
+            } catch (...) {
+            }
+        }
+    }
 }
 
 void TDataSource::setDataSet(store::TDAODataset* dataSet)

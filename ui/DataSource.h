@@ -35,6 +35,8 @@ private:
     TDataSource* source_ = nullptr;
 };
 
+// Declare a data source after its dataset, so that it is destroyed first: it then unlinks
+// itself and empties its controls.
 class TDataSource : public store::DataLink {
 public:
     explicit TDataSource(std::string name = "DataSource1");

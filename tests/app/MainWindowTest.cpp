@@ -1,0 +1,351 @@
+// The main ledger window on real ledger files: navigator enabling, deletion with its
+// confirmation, the grid's keys, the pending row, and the toolbar.
+#include <gtest/gtest.h>
+
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Forms.h"
+#include "app/Unit1.h"
+#include "app/Unit4.h"
+#include "query/Unit3.h"
+#include "tests/ui/DialogRecorder.h"
+#include "tests/ui/LedgerFolder.h"
+
+namespace {
+
+using Nav = ui::TDBNavigator;
+using store::DataSetState;
+
+// The five navigator buttons' enabled states as "FPNLD", a '-' for each disabled one.
+std::string buttons(const TForm1& form)
+{
+    std::string s;
+    const char letters[] = "FPNLD";
+    for (int b = 0; b < Nav::kButtonCount; ++b)
+        s += form.DBNavigator1->button(static_cast<Nav::Button>(b))->isEnabled() ? letters[b] : '-';
+    return s;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void open(int rows)
+    {
+        form.reset();
+        folder.reset();
+        folder = std::make_unique<LedgerFolder>(rows);
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void click(Nav::Button b) { QTest::mouseClick(form->DBNavigator1->button(b), Qt::LeftButton); }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(form->DBGrid1, Qt::Key(k), mods); }
+    long long current() const { return form->DAOTable1.CurrentRow(); }
+    int gridRow() const { return form->DBGrid1->currentIndex().row(); }
+    int gridRows() const { return form->DBGrid1->model()->rowCount(); }
+    // The name of the dataset's current row.
+    std::string name() const { return form->DAOTable1.FieldAsString("名称"); }
+
+    std::unique_ptr<LedgerFolder> folder;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(MainWindow, HasTheDocumentedShape)
+{
+    open(0);
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Plumeth理财-个人版 v2.0"));
+    EXPECT_EQ(form->size(), QSize(862, 631));
+    EXPECT_EQ(form->DBNavigator1->width(), 240);
+    EXPECT_TRUE(form->StatusBar1->isSizeGripEnabled());
+    const char* names[] = {"追加", "查询", "关于"};
+    for (int i = 0; i < 3; ++i) {
+        QToolButton* b = form->toolButton(i);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->size(), QSize(72, 61));
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_EQ(b->accessibleName(), QString::fromUtf8(names[i]));
+    }
+    EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1) << "the grid is the only tab stop";
+}
+
+struct EnablingCase {
+    const char* name;
+    int rows;
+    std::vector<Nav::Button> presses;
+    const char* enabled;
+    long long current;
+};
+
+TEST_F(MainWindow, NavigatorEnablingFollowsBofAndEof)
+{
+    const EnablingCase cases[] = {
+        {"empty at start", 0, {}, "-----", -1},
+        {"empty after every move", 0, {Nav::First, Nav::Next, Nav::Last, Nav::Prior}, "-----", -1},
+        {"one row at start is at the end", 1, {}, "FP--D", 0},
+        {"one row, prior sets BOF", 1, {Nav::Prior}, "--NLD", 0},
+        {"one row, prior then next", 1, {Nav::Prior, Nav::Next}, "FP--D", 0},
+        {"many at start: last row", 5, {}, "FP--D", 4},
+        {"many, first", 5, {Nav::First}, "--NLD", 0},
+        {"many, first then next", 5, {Nav::First, Nav::Next}, "FPNLD", 1},
+        {"many, prior from the end", 5, {Nav::Prior}, "FPNLD", 3},
+        {"many, prior to the start and beyond", 5, {Nav::First, Nav::Next, Nav::Prior, Nav::Prior}, "--NLD", 0},
+        {"many, last", 5, {Nav::First, Nav::Last}, "FP--D", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.rows);
+        for (Nav::Button b : c.presses)
+            click(b);
+        EXPECT_EQ(buttons(*form), c.enabled);
+        EXPECT_EQ(current(), c.current);
+        EXPECT_EQ(gridRow(), c.current);
+    }
+}
+
+struct DeleteCase {
+    const char* name;
+    std::function<void(DialogRecorder&)> answer;
+    bool deleted;
+};
+
+TEST_F(MainWindow, DeleteAsksFirstAndOnlyOkDeletes)
+{
+    const DeleteCase cases[] = {
+        {"OK", [](DialogRecorder& r) { r.press("OK"); }, true},
+        {"Enter", [](DialogRecorder& r) { r.enter(); }, true},
+        {"Cancel", [](DialogRecorder& r) { r.press("Cancel"); }, false},
+        {"Esc", [](DialogRecorder& r) { r.escape(); }, false},
+        {"close box", [](DialogRecorder& r) { r.closeBox(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(4);
+        click(Nav::First);
+        click(Nav::Next);  // on r1
+        DialogRecorder boxes;
+        c.answer(boxes);
+        click(Nav::Delete);
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].caption, "Confirm");
+        EXPECT_EQ(boxes.seen()[0].text, "Delete record?");
+        EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Question);
+        EXPECT_EQ(gridRows(), c.deleted ? 3 : 4);
+        EXPECT_EQ(name(), c.deleted ? "r2" : "r1") << "the following row becomes current";
+        EXPECT_EQ(buttons(*form), c.deleted ? "FPNLD" : "FPNLD");
+        EXPECT_EQ(gridRow(), 1);
+        EXPECT_EQ(form->DBGrid1->model()->index(1, 0).data().toString().toStdString(), name());
+    }
+}
+
+TEST_F(MainWindow, DeletingTheLastAndTheOnlyRow)
+{
+    open(2);
+    DialogRecorder boxes;
+    boxes.press("OK");
+    boxes.press("OK");
+    click(Nav::Delete);  // the last row: the new last row becomes current
+    EXPECT_EQ(name(), "r0");
+    EXPECT_EQ(buttons(*form), "FPNLD");
+    click(Nav::Delete);  // the only row
+    EXPECT_EQ(gridRows(), 0);
+    EXPECT_EQ(buttons(*form), "-----");
+    EXPECT_EQ(boxes.seen().size(), 2u);
+
+    // nothing is left in the file either
+    store::TDAODatabase db;
+    db.Open();
+    store::TDAOTable t;
+    t.Database = &db;
+    t.TableName = "table1";
+    t.Open();
+    EXPECT_TRUE(t.IsEmpty());
+}
+
+TEST_F(MainWindow, GridKeysThatChangeNothing)
+{
+    open(3);
+    struct Key {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers mods;
+    };
+    const Key keys[] = {
+        {"Insert", Qt::Key_Insert, Qt::NoModifier}, {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier}, {"F2", Qt::Key_F2, Qt::NoModifier},
+        {"Enter", Qt::Key_Return, Qt::NoModifier},  {"typing", Qt::Key_A, Qt::NoModifier},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier},    {"Down at the last row", Qt::Key_Down, Qt::NoModifier},
+    };
+    DialogRecorder boxes;
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        key(k.key, k.mods);
+        EXPECT_EQ(gridRows(), 3);
+        EXPECT_EQ(current(), 2);
+        EXPECT_EQ(form->DAOTable1.State(), DataSetState::Browse);
+        EXPECT_FALSE(form->DBGrid1->isPersistentEditorOpen(form->DBGrid1->currentIndex()));
+        EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
+    }
+    QTest::keyClicks(form->DBGrid1, "r0");  // no search by typing either
+    EXPECT_EQ(current(), 2);
+    EXPECT_TRUE(boxes.seen().empty());
+    EXPECT_TRUE(form->DAOTable1.Eof());
+}
+
+struct MoveCase {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers mods;
+    int from;
+    int to;  // -1: the bottommost visible row; -2: from + the page
+};
+
+TEST_F(MainWindow, GridKeysMoveTheLedger)
+{
+    open(60);
+    int page = form->DBGrid1->visibleRowCount();
+    ASSERT_GT(page, 5);
+    const MoveCase cases[] = {
+        {"Up", Qt::Key_Up, Qt::NoModifier, 10, 9},
+        {"Left", Qt::Key_Left, Qt::NoModifier, 10, 9},
+        {"Down", Qt::Key_Down, Qt::NoModifier, 10, 11},
+        {"Right", Qt::Key_Right, Qt::NoModifier, 10, 11},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 10, 0},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 10, 0},
+        {"End", Qt::Key_End, Qt::NoModifier, 10, 59},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 10, 59},
+        {"Page Down", Qt::Key_PageDown, Qt::NoModifier, 0, -2},
+        {"Page Up at the top", Qt::Key_PageUp, Qt::NoModifier, 3, 0},
+        {"Ctrl+Up: topmost visible", Qt::Key_Up, Qt::ControlModifier, 3, 0},
+        {"Ctrl+Page Up: topmost visible", Qt::Key_PageUp, Qt::ControlModifier, 3, 0},
+        {"Ctrl+Down: bottommost visible", Qt::Key_Down, Qt::ControlModifier, 0, -1},
+        {"Ctrl+Page Down: bottommost visible", Qt::Key_PageDown, Qt::ControlModifier, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->DAOTable1.First();
+        form->DAOTable1.MoveBy(c.from);
+        key(c.key, c.mods);
+        int expected = c.to == -1 ? page - 1 : c.to == -2 ? c.from + page : c.to;
+        EXPECT_EQ(current(), expected);
+        EXPECT_EQ(gridRow(), expected);
+    }
+}
+
+TEST_F(MainWindow, TabMovesBetweenColumnsAndWrapsToTheNextRow)
+{
+    open(3);
+    form->DAOTable1.First();
+    int last = form->DBGrid1->model()->columnCount() - 1;
+    key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(form->DBGrid1->selectedField(), last);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(current(), 1);
+    EXPECT_EQ(form->DBGrid1->selectedField(), 0);
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(current(), 0);
+    EXPECT_EQ(form->DBGrid1->selectedField(), last);
+    key(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(form->DBGrid1->selectedField(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
+}
+
+TEST_F(MainWindow, ClickOnARowMakesItCurrent)
+{
+    open(5);
+    auto* grid = form->DBGrid1;
+    QRect cell = grid->visualRect(grid->model()->index(1, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(current(), 1);
+    EXPECT_EQ(buttons(*form), "FPNLD");
+}
+
+TEST_F(MainWindow, PendingRowShowsTheInsertMarkAndEscDiscardsIt)
+{
+    open(3);
+    form->DAOTable1.Append();  // as an entry that failed before its post leaves it
+    form->DAOTable1.SetField("名称", std::string("pending"));
+    auto* model = form->DBGrid1->gridModel();
+    ASSERT_EQ(gridRows(), 4);
+    EXPECT_EQ(model->markAt(3), ui::TDBGridModel::Mark::Insert);
+    EXPECT_EQ(model->index(3, 0).data().toString(), "pending");
+    EXPECT_EQ(gridRow(), 3);
+    EXPECT_EQ(buttons(*form), "FP--D");
+    key(Qt::Key_Escape);
+    EXPECT_EQ(form->DAOTable1.State(), DataSetState::Browse);
+    EXPECT_EQ(gridRows(), 3);
+    EXPECT_EQ(current(), 2);
+    EXPECT_EQ(model->markAt(2), ui::TDBGridModel::Mark::Current);
+    EXPECT_EQ(buttons(*form), "FP--D");
+}
+
+TEST_F(MainWindow, PostedRowIsCurrentAtOnce)
+{
+    open(3);
+    form->DAOTable1.First();
+    form->DAOTable1.Append();
+    form->DAOTable1.SetField("名称", std::string("new"));
+    form->DAOTable1.Post();  // as the entry dialog does
+    EXPECT_EQ(gridRows(), 4);
+    EXPECT_EQ(gridRow(), 3);
+    EXPECT_EQ(form->DBGrid1->gridModel()->markAt(3), ui::TDBGridModel::Mark::Current);
+    EXPECT_EQ(form->DBGrid1->model()->index(3, 0).data().toString(), "new");
+    EXPECT_EQ(form->DBGrid1->model()->index(0, 0).data().toString(), "r0");
+    EXPECT_EQ(buttons(*form), "FP--D");
+}
+
+TEST_F(MainWindow, PendingRowIsPostedByFirstAndDiscardedByDelete)
+{
+    open(2);
+    form->DAOTable1.Append();
+    form->DAOTable1.SetField("名称", std::string("kept"));
+    click(Nav::First);  // posts it, then moves
+    EXPECT_EQ(gridRows(), 3);
+    EXPECT_EQ(current(), 0);
+    form->DAOTable1.Append();
+    DialogRecorder boxes;
+    boxes.press("OK");
+    click(Nav::Delete);  // discards the pending row
+    EXPECT_EQ(gridRows(), 3);
+    EXPECT_EQ(name(), "kept");
+}
+
+TEST_F(MainWindow, ToolbarOpensTheOtherWindows)
+{
+    open(1);
+    TForm3 query;
+    TForm4 about;
+    Form3 = &query;
+    Form4 = &about;
+    QTest::mouseClick(form->toolButton(1), Qt::LeftButton);
+    EXPECT_TRUE(query.isVisible());
+    QTest::mouseClick(form->toolButton(1), Qt::LeftButton);  // only brought to the front
+    EXPECT_TRUE(query.isVisible());
+
+    bool wasModal = false;
+    QTimer::singleShot(20, [&] {
+        wasModal = QApplication::activeModalWidget() == &about;
+        about.Button1->click();
+    });
+    QTest::mouseClick(form->toolButton(2), Qt::LeftButton);
+    EXPECT_TRUE(wasModal);
+    EXPECT_FALSE(about.isVisible());
+
+    about.show();  // a visible window cannot be shown modally
+    DialogRecorder boxes;
+    boxes.press("OK");
+    form->toolButton(2)->click();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, "Cannot make a visible window modal.");
+    EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Critical);
+    about.hide();
+    Form3 = nullptr;
+    Form4 = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Takes the pictures in docs/screenshots: the main window on the demo ledger, the about box,
+# the delete confirmation, the default error box (a deletion refused because another program
+# holds the file's write lock) and the start-up failure box.
+# Usage: tests/e2e/take-screenshots.bash BUILD_DIR [OUT_DIR]
+source "$(dirname "$0")/lib.bash"
+OUT=$(cd "$(dirname "$0")/../.." && pwd)/docs/screenshots
+[ $# -ge 2 ] && OUT=$2
+e2e_start "$@"
+mkdir -p "$OUT"
+command -v import >/dev/null || fail "import (imagemagick) is missing"
+command -v sqlcipher >/dev/null || fail "the sqlcipher shell is missing"
+TITLE="Plumeth理财-个人版 v2.0"
+
+shoot() { import -window "$1" "$OUT/$2" || fail "could not take $2"; echo "took $OUT/$2"; }
+
+# The window titled $1 other than $2.
+other_window() {
+    for _ in $(seq 100); do
+        for id in $(xdotool search --all --onlyvisible --pid "$PID" --name "^$1\$" 2>/dev/null); do
+            [ "$id" != "$2" ] && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    fail "no second window '$1'"
+}
+
+"$CLI" init --demo db1.mdb >/dev/null || fail "could not make the demo ledger"
+run_program
+main=$(wait_window "$TITLE") || exit 1
+sleep 1
+shoot "$main" main-window.png
+
+click_at "$main" 180 30  # third toolbar button
+about=$(wait_window "关于") || exit 1
+sleep 0.5
+shoot "$about" about-box.png
+press_key_until_gone "$about" Return
+
+click_at "$main" 217 603  # the navigator's delete button
+confirm=$(wait_window "Confirm") || exit 1
+sleep 0.5
+shoot "$confirm" confirm-delete.png
+press_key_until_gone "$confirm" Escape
+
+# Another program holds the write lock: the deletion is refused with the engine's message.
+( printf "PRAGMA key='pakvun';\nPRAGMA cipher_page_size=4096;\nPRAGMA kdf_iter=64000;\nBEGIN IMMEDIATE;\nDELETE FROM form2 WHERE 0;\n"; sleep 20 ) \
+    | sqlcipher db1.mdb >/dev/null 2>&1 &
+locker=$!
+sleep 1
+click_at "$main" 217 603
+confirm=$(wait_window "Confirm") || exit 1
+press_key_until_gone "$confirm" Return
+error=$(other_window "$TITLE" "$main") || exit 1
+sleep 0.5
+shoot "$error" error-box.png
+press_key_until_gone "$error" Return
+kill "$locker" 2>/dev/null
+close_window "$main"
+expect_exit 0
+
+mkdir empty && cd empty || fail "no folder"
+run_program
+box=$(wait_window "Application Error") || exit 1
+sleep 0.5
+shoot "$box" startup-failure.png
+press_key_until_gone "$box" Return
+expect_exit 1

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+
+#include "store/Errors.h"
+#include "tests/ui/DialogRecorder.h"
+#include "ui/MessageDialogs.h"
+
+namespace {
+
+struct FullStopCase {
+    const char* name;
+    const char* message;
+    const char* shown;
+};
+
+// A full stop is added exactly when the last byte sorts after '.'.
+const FullStopCase kFullStops[] = {
+    {"plain word", "Invalid variant type conversion", "Invalid variant type conversion."},
+    {"ends with full stop", "Done.", "Done."},
+    {"exclamation", "数据追加成功！", "数据追加成功！."},
+    {"ascii exclamation", "Stop!", "Stop!"},
+    {"closing parenthesis", "Field (备注)", "Field (备注)"},
+    {"comma", "a,", "a,"},
+    {"hyphen", "a-", "a-"},
+    {"blank", "trailing ", "trailing "},
+    {"slash sorts after dot", "a/", "a/."},
+    {"digit", "line 3", "line 3."},
+    {"quote", "Field '备注'", "Field '备注'"},
+    {"chinese character", "找不到文件", "找不到文件."},
+    {"empty", "", ""},
+};
+
+TEST(ErrorBoxText, AddsFullStopOnlyAfterCharactersSortingAfterDot)
+{
+    for (const auto& c : kFullStops)
+        EXPECT_EQ(ui::errorText(QString::fromUtf8(c.message)).toStdString(), c.shown) << c.name;
+}
+
+TEST(ErrorBox, GuardShowsTheDefaultErrorBoxAndSwallows)
+{
+    DialogRecorder boxes;
+    boxes.press("OK");
+    bool ok = ui::guard([] { throw store::DatabaseError("DAOTable1: Cannot modify a read-only dataset"); });
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    const auto& box = boxes.seen()[0];
+    EXPECT_EQ(box.caption, ui::applicationTitle());
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.text, "DAOTable1: Cannot modify a read-only dataset.");
+    EXPECT_EQ(box.buttons, QStringList{"OK"});
+    EXPECT_TRUE(ui::guard([] {}));
+    EXPECT_EQ(boxes.seen().size(), 1u);
+}
+
+TEST(PlainMessage, TitleCaptionNoIconOneOkForEnterAndEscape)
+{
+    DialogRecorder boxes;
+    boxes.enter();
+    boxes.escape();
+    ui::showMessage(QString::fromUtf8("数据追加成功！"));
+    ui::showMessage(QString::fromUtf8("数据追加成功！"));
+    ASSERT_EQ(boxes.seen().size(), 2u);
+    EXPECT_EQ(boxes.unanswered(), 0);
+    const auto& box = boxes.seen()[0];
+    EXPECT_EQ(box.caption, ui::applicationTitle());
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.text, QString::fromUtf8("数据追加成功！"));
+    EXPECT_EQ(box.buttons, QStringList{"OK"});
+    EXPECT_EQ(box.defaultButton, "OK");
+    EXPECT_EQ(box.escapeButton, "OK");
+}
+
+TEST(Confirmation, OnlyOkConfirms)
+{
+    struct Case {
+        const char* name;
+        void (*answer)(DialogRecorder&);
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"OK", [](DialogRecorder& r) { r.press("OK"); }, true},
+        {"Enter", [](DialogRecorder& r) { r.enter(); }, true},
+        {"Cancel", [](DialogRecorder& r) { r.press("Cancel"); }, false},
+        {"Esc", [](DialogRecorder& r) { r.escape(); }, false},
+        {"close box", [](DialogRecorder& r) { r.closeBox(); }, false},
+    };
+    for (const auto& c : cases) {
+        DialogRecorder boxes;
+        c.answer(boxes);
+        EXPECT_EQ(ui::confirm("Delete record?"), c.confirmed) << c.name;
+        ASSERT_EQ(boxes.seen().size(), 1u) << c.name;
+        const auto& box = boxes.seen()[0];
+        EXPECT_EQ(box.caption, "Confirm");
+        EXPECT_EQ(box.icon, QMessageBox::Question);
+        QStringList buttons = box.buttons;
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Cancel", "OK"}));
+        EXPECT_EQ(box.defaultButton, "OK");
+        EXPECT_EQ(box.escapeButton, "Cancel");
+    }
+}
+
+}  // namespace

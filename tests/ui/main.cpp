@@ -1,0 +1,19 @@
+// Runs every window test in one process: one application object on Qt's offscreen platform
+// (unless QT_QPA_PLATFORM names another), shared by the tests of every folder.
+#include <gtest/gtest.h>
+
+#include "app/Application.h"
+#include "app/Startup.h"
+#include "ui/MessageDialogs.h"
+#include "ui/Skin.h"
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    app::TApplication application(argc, argv);
+    ui::initResources();
+    ui::setApplicationTitle(QString::fromUtf8(app::kApplicationTitle));
+    return RUN_ALL_TESTS();
+}

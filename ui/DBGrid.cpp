@@ -1,0 +1,293 @@
+#include "ui/DBGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+#include "ui/FormFont.h"
+#include "ui/IndicatorHeader.h"
+#include "ui/MessageDialogs.h"
+
+namespace ui {
+
+using store::DataEvent;
+using store::DataSetState;
+using store::FieldKind;
+
+namespace {
+
+// Characters a column is wide at first, by field kind (the user may change it).
+int displayChars(const store::FieldDef& field)
+{
+    switch (field.kind) {
+    case FieldKind::String: return std::clamp(field.size, 4, 8);
+    case FieldKind::Guid: return 38;
+    case FieldKind::DateTime: return 17;
+    case FieldKind::Time: return 8;
+    case FieldKind::Float:
+    case FieldKind::Currency: return 10;
+    case FieldKind::Integer: return 8;
+    case FieldKind::Boolean: return 5;
+    default: return 6;  // small integers, memo and blob markers
+    }
+}
+
+}  // namespace
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDBGridModel(this))
+{
+    setVerticalHeader(new IndicatorHeader(this));
+    setModel(model_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setAutoScroll(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    setFont(designedFont(16));
+    QHeaderView* titles = horizontalHeader();
+    titles->setFont(designedFont(12));
+    titles->setSectionsMovable(true);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setHighlightSections(false);
+    titles->setStretchLastSection(false);
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    QHeaderView* indicator = verticalHeader();
+    indicator->setMinimumSectionSize(fixedRowHeight());
+    indicator->setDefaultSectionSize(fixedRowHeight());
+    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    setOptions(kDefaultOptions);
+}
+
+void TDBGrid::setOptions(Options options)
+{
+    options_ = options;
+    horizontalHeader()->setVisible(options & Titles);
+    verticalHeader()->setVisible(options & Indicator);
+    setShowGrid(options & Lines);
+    setTabKeyNavigation(options & Tabs);
+    setSelectionBehavior(options & RowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+int TDBGrid::fixedRowHeight() const { return fontMetrics().height() + 4; }
+
+int TDBGrid::visibleRowCount() const { return std::max(1, viewport()->height() / fixedRowHeight()); }
+
+int TDBGrid::topVisibleRow() const { return std::max(0, rowAt(0)); }
+
+int TDBGrid::bottomVisibleRow() const
+{
+    int row = rowAt(viewport()->height() - 1);
+    if (row >= 0 && rowViewportPosition(row) + fixedRowHeight() > viewport()->height() && row > topVisibleRow())
+        --row;  // only a part of it shows
+    return row >= 0 ? row : model_->rowCount() - 1;
+}
+
+// ---------------------------------------------------------------- following the dataset
+
+void TDBGrid::dataEvent(DataEvent event)
+{
+    model_->apply(event, boundDataSet());
+    if (event == DataEvent::Opened) {
+        column_ = 0;
+        sizeColumns();
+    }
+    followDataSet();
+}
+
+void TDBGrid::sizeColumns()
+{
+    store::TDAODataset* ds = model_->dataSet();
+    if (!ds)
+        return;
+    int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    QFontMetrics titleMetrics(horizontalHeader()->font());
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const store::FieldDef& field = ds->Fields()[static_cast<std::size_t>(c)];
+        int title = titleMetrics.horizontalAdvance(QString::fromStdString(field.name)) + 12;
+        int width = displayChars(field) * digit + 6;
+        if (field.kind == FieldKind::Memo || field.kind == FieldKind::Blob)
+            width = fontMetrics().horizontalAdvance(QStringLiteral("(MEMO)")) + 12;
+        setColumnWidth(c, std::max(width, title));
+    }
+}
+
+// Puts the cell cursor and the highlight on the dataset's current row and scrolls it into view.
+void TDBGrid::followDataSet()
+{
+    QItemSelectionModel* selection = selectionModel();
+    int row = model_->currentRow();
+    if (row < 0 || model_->columnCount() == 0) {
+        selection->clear();
+    } else {
+        column_ = std::clamp(column_, 0, model_->columnCount() - 1);
+        QModelIndex cell = model_->index(row, column_);
+        auto how = QItemSelectionModel::ClearAndSelect |
+                   (options_ & RowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+        selection->setCurrentIndex(cell, how);
+        scrollTo(cell, QAbstractItemView::EnsureVisible);
+    }
+    verticalHeader()->viewport()->update();
+    viewport()->update();
+}
+
+// The current row is scrolled into view once the grid has its size, and kept in view.
+void TDBGrid::showEvent(QShowEvent* e)
+{
+    QTableView::showEvent(e);
+    followDataSet();
+}
+
+void TDBGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    if (currentIndex().isValid())
+        scrollTo(currentIndex(), QAbstractItemView::EnsureVisible);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TDBGrid::event(QEvent* e)
+{
+    // Tab and Shift+Tab move between columns instead of leaving the grid.
+    if (e->type() == QEvent::KeyPress && (options_ & Tabs)) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QTableView::event(e);
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* e)
+{
+    // Every key is taken here: the base class would edit, search by typing or select.
+    e->accept();
+    guard([&] { handleKey(e->key(), e->modifiers()); });
+}
+
+bool TDBGrid::handleKey(int key, Qt::KeyboardModifiers mods)
+{
+    store::TDAODataset* ds = model_->dataSet();
+    bool ctrl = mods & Qt::ControlModifier;
+    if (!ds)
+        return false;
+    switch (key) {
+    case Qt::Key_Up:
+        ctrl ? ds->MoveTo(topVisibleRow()) : ds->Prior();
+        return true;
+    case Qt::Key_Down:
+        ctrl ? ds->MoveTo(bottomVisibleRow()) : ds->Next();
+        return true;
+    case Qt::Key_Left:
+        ctrl ? setColumnVisual(0) : ds->Prior();
+        return true;
+    case Qt::Key_Right:
+        ctrl ? setColumnVisual(model_->columnCount() - 1) : ds->Next();
+        return true;
+    case Qt::Key_PageUp:
+        ctrl ? ds->MoveTo(topVisibleRow()) : ds->MoveBy(-visibleRowCount());
+        return true;
+    case Qt::Key_PageDown:
+        ctrl ? ds->MoveTo(bottomVisibleRow()) : ds->MoveBy(visibleRowCount());
+        return true;
+    case Qt::Key_Home:
+        ds->First();
+        return true;
+    case Qt::Key_End:
+        ds->Last();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (options_ & Tabs)
+            moveColumn(key == Qt::Key_Tab ? 1 : -1, true);
+        return true;
+    case Qt::Key_Escape:
+        if (ds->State() == DataSetState::Insert || ds->State() == DataSetState::Edit)
+            ds->Cancel();
+        return true;
+    case Qt::Key_Delete:
+        if (ctrl && !readOnly_)
+            deleteWithConfirmation();
+        return true;
+    default:
+        return false;  // Insert, F2, Enter and typing: nothing, as nothing is edited here
+    }
+}
+
+void TDBGrid::deleteWithConfirmation()
+{
+    store::TDAODataset* ds = model_->dataSet();
+    if (!ds->CanModify() || ds->IsEmpty())
+        return;
+    if (confirm(QStringLiteral("Delete record?")))
+        ds->Delete();
+}
+
+// Tab steps through the columns in their shown order and wraps to the next or previous row.
+void TDBGrid::moveColumn(int step, bool wrap)
+{
+    int count = model_->columnCount();
+    if (count == 0)
+        return;
+    QHeaderView* titles = horizontalHeader();
+    int visual = titles->visualIndex(column_) + step;
+    store::TDAODataset* ds = model_->dataSet();
+    if (wrap && (visual < 0 || visual >= count)) {
+        long long before = ds->CurrentRow();
+        step > 0 ? ds->Next() : ds->Prior();
+        if (ds->CurrentRow() == before)
+            return;
+        visual = step > 0 ? 0 : count - 1;
+    }
+    setColumnVisual(std::clamp(visual, 0, count - 1));
+}
+
+void TDBGrid::setColumnVisual(int visual)
+{
+    int logical = horizontalHeader()->logicalIndex(visual);
+    if (logical >= 0)
+        column_ = logical;
+    followDataSet();
+    QModelIndex cell = model_->index(std::max(0, model_->currentRow()), column_);
+    if (cell.isValid())
+        scrollTo(cell);
+}
+
+// ---------------------------------------------------------------- mouse and focus
+
+void TDBGrid::mousePressEvent(QMouseEvent* e)
+{
+    setFocus(Qt::MouseFocusReason);
+    QModelIndex cell = indexAt(e->position().toPoint());
+    store::TDAODataset* ds = model_->dataSet();
+    if (!cell.isValid() || !ds)
+        return;
+    column_ = cell.column();
+    guard([&] { ds->MoveTo(cell.row()); });
+    followDataSet();
+}
+
+void TDBGrid::mouseMoveEvent(QMouseEvent*) {}  // no drag selection: one row is current
+
+void TDBGrid::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+// A new row left untouched is discarded when the focus moves to another control of the window.
+void TDBGrid::focusOutEvent(QFocusEvent* e)
+{
+    QTableView::focusOutEvent(e);
+    store::TDAODataset* ds = model_->dataSet();
+    QWidget* next = QApplication::focusWidget();
+    if (ds && ds->State() == DataSetState::Insert && !ds->Modified() && next && next->window() == window())
+        guard([&] { ds->Cancel(); });
+}
+
+}  // namespace ui

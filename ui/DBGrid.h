@@ -1,0 +1,79 @@
+#pragma once
+// TDBGrid: a data grid over the dataset of a TDataSource. The dataset's cursor is the grid's
+// current row: keys and clicks move the dataset, and the grid follows the dataset's notices.
+#include <QFlags>
+#include <QTableView>
+
+#include "ui/DataSource.h"
+#include "ui/DBGridModel.h"
+
+namespace ui {
+
+class TDBGrid : public QTableView, public DataAware {
+    Q_OBJECT
+public:
+    enum Option {
+        Titles = 0x01,     // a title row with the field names
+        Indicator = 0x02,  // the indicator column: current-row arrow, insert and edit marks
+        Lines = 0x04,      // cell lines
+        Tabs = 0x08,       // Tab and Shift+Tab move between columns
+        RowSelect = 0x10,  // the whole current row is highlighted
+    };
+    Q_DECLARE_FLAGS(Options, Option)
+    static constexpr Options kDefaultOptions{Titles | Indicator | Lines | Tabs | RowSelect};
+
+    explicit TDBGrid(QWidget* parent = nullptr);
+
+    // Binds the grid; it shows the source's dataset at once when that is open.
+    void setDataSource(TDataSource* source) { bindSource(source); }
+    TDataSource* dataSource() const { return boundSource(); }
+
+    void setOptions(Options options);
+    Options options() const { return options_; }
+
+    // Read-only (the default): Ctrl+Delete does nothing. Otherwise Ctrl+Delete asks
+    // "Delete record?" and deletes the current row of a dataset that can be modified.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool isReadOnly() const { return readOnly_; }
+
+    TDBGridModel* gridModel() const { return model_; }
+    // The field whose column holds the cell cursor (a logical column index).
+    int selectedField() const { return column_; }
+    // Rows that fit in the grid's viewport: the step of Page Up and Page Down.
+    int visibleRowCount() const;
+    // The fixed height of every row.
+    int fixedRowHeight() const;
+    using QTableView::rowHeight;
+    int rowHeight() const { return fixedRowHeight(); }
+
+    void dataEvent(store::DataEvent event) override;
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    bool handleKey(int key, Qt::KeyboardModifiers mods);
+    void moveColumn(int step, bool wrap);
+    void setColumnVisual(int visual);
+    void deleteWithConfirmation();
+    void followDataSet();
+    void sizeColumns();
+    int topVisibleRow() const;
+    int bottomVisibleRow() const;
+
+    TDBGridModel* model_;
+    Options options_ = kDefaultOptions;
+    bool readOnly_ = true;
+    int column_ = 0;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGrid::Options)
+
+}  // namespace ui

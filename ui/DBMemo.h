@@ -1,0 +1,50 @@
+#pragma once
+// TDBMemo: a multi-line text box bound to one field of the current row of a TDataSource's
+// dataset. Typing into it on a dataset that can be modified begins an edit of the row and
+// sets the field; the row is written by the dataset's next move (or Post).
+#include <QPlainTextEdit>
+
+#include "ui/DataSource.h"
+
+namespace ui {
+
+class TDBMemo : public QPlainTextEdit, public DataAware {
+    Q_OBJECT
+public:
+    explicit TDBMemo(QWidget* parent = nullptr);
+
+    void setDataSource(TDataSource* source) { bindSource(source); }
+    TDataSource* dataSource() const { return boundSource(); }
+
+    // The field shown, matched by name with letter case ignored. When the dataset opens
+    // without it, the open notice fails with "<objectName>: Field '<name>' not found" and the
+    // memo stays empty and read-only until the next open.
+    void setDataField(const QString& name);
+    QString dataField() const { return field_; }
+
+    // The memo's own ReadOnly setting; off by default. The memo is also read-only while the
+    // dataset is closed, cannot be modified, or lacks the field.
+    void setDataReadOnly(bool on);
+    bool dataReadOnly() const { return dataReadOnly_; }
+
+    void dataEvent(store::DataEvent event) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+
+private:
+    bool canEdit() const;
+    bool beginEdit();
+    void showField();
+    void textEdited();
+    void updateReadOnly();
+
+    QString field_;
+    bool fieldFound_ = false;
+    bool dataReadOnly_ = false;
+    bool loading_ = false;  // the text is being set from the field
+    bool writing_ = false;  // the field is being set from the text
+};
+
+}  // namespace ui

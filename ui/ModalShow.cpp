@@ -1,0 +1,17 @@
+#include "ui/ModalShow.h"
+
+#include <QDialog>
+
+#include <stdexcept>
+
+namespace ui {
+
+int showModal(QDialog* dialog)
+{
+    if (dialog->isVisible())
+        throw std::runtime_error("Cannot make a visible window modal");
+    dialog->setWindowModality(Qt::ApplicationModal);
+    return dialog->exec();
+}
+
+}  // namespace ui
