@@ -1,0 +1,191 @@
+// The entry dialog's window, keys and lists: its frame, the focus order, Esc and Enter, the
+// accessible names, the lists filled from form2 at start-up, and completion while typing.
+#include <QAccessible>
+#include <QGroupBox>
+#include <QLabel>
+
+#include "tests/entry/EntryFixture.h"
+
+namespace entrytest {
+namespace {
+
+TEST_F(EntryDialogTest, IsAFixedDialogAtItsDesignedPlace)
+{
+    start();
+    showDialog();
+    EXPECT_EQ(Form2->windowTitle(), QString::fromUtf8("数据追加"));
+    EXPECT_EQ(Form2->size(), QSize(550, 339));
+    EXPECT_EQ(Form2->minimumSize(), Form2->maximumSize()) << "fixed frame";
+    EXPECT_EQ(Form2->pos(), QPoint(424, 193));
+    Qt::WindowFlags flags = Form2->windowFlags();
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(Form2->windowIcon().cacheKey(), Form1->windowIcon().cacheKey());
+    EXPECT_TRUE(Form2->Button1->isDefault());
+    EXPECT_FALSE(Form2->BitBtn1->isDefault());
+    EXPECT_FALSE(Form2->BitBtn1->icon().isNull()) << "the close glyph";
+    EXPECT_EQ(Form2->GroupBox2->title(), QString::fromUtf8("基本录入"));
+    EXPECT_EQ(Form2->GroupBox3->title(), QString::fromUtf8("修改时间"));
+    // Each labelled edit's label stands 3 pixels above its edit.
+    const std::pair<QLabel*, QLineEdit*> labelled[] = {{Form2->LabeledEdit1Label, Form2->LabeledEdit1},
+                                                       {Form2->LabeledEdit2Label, Form2->LabeledEdit2},
+                                                       {Form2->LabeledEdit3Label, Form2->LabeledEdit3}};
+    for (auto [label, edit] : labelled) {
+        EXPECT_EQ(label->buddy(), edit);
+        EXPECT_EQ(label->geometry().bottom() + 1 + 3, edit->y()) << edit->objectName().toStdString();
+        EXPECT_EQ(label->x(), edit->x());
+    }
+    // Everything starts empty and unticked, the picker disabled.
+    EXPECT_TRUE(Form2->ComboBox1->currentText().isEmpty());
+    EXPECT_TRUE(Form2->ComboBox2->currentText().isEmpty());
+    EXPECT_FALSE(Form2->CheckBox1->isChecked());
+    EXPECT_FALSE(Form2->CheckBox2->isChecked());
+    EXPECT_FALSE(Form2->DateTimePicker1->isEnabled());
+    EXPECT_TRUE(Form2->DateTimePicker1->calendarPopup());
+}
+
+// The Tab order of the table, the disabled picker skipped; Tab from the close button goes back
+// to the remarks, and Shift+Tab walks the same way back. (Entering the empty subtotal box
+// reports the empty price; the focus comes back to the box.)
+TEST_F(EntryDialogTest, TabWalksTheFocusOrder)
+{
+    start();
+    showDialog();
+    DialogRecorder boxes;
+    TForm2* f = Form2;
+    ASSERT_EQ(focus(), f->Memo1) << "first focus";
+    auto walk = [&](const std::vector<QWidget*>& order, Qt::KeyboardModifiers mods) {
+        for (QWidget* expected : order) {
+            QTest::keyClick(focus(), Qt::Key_Tab, mods);
+            EXPECT_TRUE(waitFor([&] { return focus() == expected; })) << expected->objectName().toStdString();
+        }
+    };
+    walk({f->Button1, f->ComboBox1, f->ComboBox2, f->LabeledEdit1, f->LabeledEdit2, f->LabeledEdit3,
+          f->CheckBox1, f->CheckBox2, f->BitBtn1, f->Memo1},
+         Qt::NoModifier);
+    walk({f->BitBtn1, f->CheckBox2}, Qt::ShiftModifier);
+    QTest::keyClick(f->CheckBox2, Qt::Key_Space);
+    ASSERT_TRUE(f->CheckBox2->isChecked());
+    walk({f->DateTimePicker1, f->CheckBox1}, Qt::ShiftModifier);
+    walk({f->DateTimePicker1, f->CheckBox2, f->BitBtn1, f->Memo1}, Qt::NoModifier);
+    EXPECT_EQ(boxes.seen().size(), 1u);
+}
+
+// Esc closes nothing anywhere; Enter in the remarks starts a new line; Alt+C closes (hides).
+TEST_F(EntryDialogTest, EscDoesNothingEnterInTheRemarksIsANewLineAltCCloses)
+{
+    start();
+    showDialog();
+    DialogRecorder boxes;
+    for (QWidget* w : {static_cast<QWidget*>(Form2->Memo1), static_cast<QWidget*>(Form2->ComboBox1),
+                       static_cast<QWidget*>(Form2->LabeledEdit2), static_cast<QWidget*>(Form2->BitBtn1)}) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_TRUE(Form2->isVisible()) << w->objectName().toStdString();
+    }
+    clickInto(Form2->Memo1);
+    typeKeys(Form2->Memo1, "a");
+    QTest::keyClick(Form2->Memo1, Qt::Key_Return);
+    typeKeys(Form2->Memo1, "b");
+    QTest::qWait(200);
+    EXPECT_EQ(Form2->Memo1->toPlainText(), "a\nb");
+    EXPECT_TRUE(boxes.seen().empty()) << "Enter in the remarks pressed a button";
+    QTest::keyClick(Form2->Memo1, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(waitFor([] { return !Form2->isVisible(); })) << "Alt+C closes";
+    EXPECT_TRUE(boxes.seen().empty());
+}
+
+TEST_F(EntryDialogTest, ControlsAreNamedByTheirLabelsAndCaptions)
+{
+    start();
+    struct Case {
+        QWidget* widget;
+        const char* name;
+    };
+    const Case cases[] = {
+        {Form2->ComboBox1, "名称"},    {Form2->ComboBox2, "单位"},     {Form2->LabeledEdit1, "单价"},
+        {Form2->LabeledEdit2, "数量"}, {Form2->LabeledEdit3, "小计"},  {Form2->Memo1, "备注"},
+        {Form2->DateTimePicker1, "日期"}, {Form2->CheckBox1, "收入"}, {Form2->CheckBox2, "修改时间"},
+        {Form2->Button1, "追加"},      {Form2->BitBtn1, "关闭(C)"},
+    };
+    for (const auto& c : cases) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.widget);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.name)) << c.name;
+    }
+}
+
+struct ListCase {
+    const char* name;
+    const char* lookup;  // form2's rows
+    QStringList names;
+    QStringList units;
+    bool nullError;  // "Invalid variant type conversion." shown at start-up
+};
+
+// One entry per form2 row in table order, duplicates and empty texts kept; a Null stops the
+// filling with the error box, and the program still starts with every window made.
+TEST_F(EntryDialogTest, ListsHoldOneEntryPerLookupRowUpToANull)
+{
+    const ListCase cases[] = {
+        {"duplicates and an empty unit", "('香烟','包'),('香烟',''),('大米','公斤')",
+         {"香烟", "香烟", "大米"}, {"包", "", "公斤"}, false},
+        {"empty form2", "", {}, {}, false},
+        {"Null name in the third row", "('a','x'),('b','y'),(NULL,'z'),('d','w')",
+         {"a", "b"}, {"x", "y"}, true},
+        {"Null unit in the third row", "('a','x'),('b','y'),('c',NULL),('d','w')",
+         {"a", "b", "c"}, {"x", "y"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.lookup);
+        ASSERT_NE(Form2, nullptr);
+        EXPECT_NE(Form4, nullptr) << "start-up went on";
+        QStringList names, units;
+        for (int i = 0; i < Form2->ComboBox1->count(); ++i)
+            names << Form2->ComboBox1->itemText(i);
+        for (int i = 0; i < Form2->ComboBox2->count(); ++i)
+            units << Form2->ComboBox2->itemText(i);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(units, c.units);
+        EXPECT_TRUE(Form2->ComboBox1->currentText().isEmpty());
+        EXPECT_TRUE(Form2->DAOTable1.Active());
+        if (c.nullError) {
+            // The first box is the dialog's (the query window, made next, reads form2 too).
+            ASSERT_GE(startupBoxes.size(), 1u);
+            EXPECT_EQ(startupBoxes[0].text, "Invalid variant type conversion.");
+            EXPECT_EQ(startupBoxes[0].caption, QString::fromUtf8(app::kApplicationTitle));
+            EXPECT_EQ(startupBoxes[0].icon, QMessageBox::Critical);
+        } else {
+            EXPECT_TRUE(startupBoxes.empty());
+        }
+        TearDown();
+    }
+}
+
+// Typing completes with the first entry in list order that begins with the typed text, case
+// ignored: the typed characters stay, the rest is selected, and further typing replaces it.
+// Typed texts are never added to the list, not even by Enter.
+TEST_F(EntryDialogTest, TypingCompletesWithTheFirstMatchingEntry)
+{
+    start("('Banana','x'),('apple','x'),('APEX','x'),('Apricot','x')");
+    showDialog();
+    QComboBox* box = Form2->ComboBox1;
+    clickInto(box);
+    typeKeys(box, "AP");
+    EXPECT_EQ(box->currentText(), "APple");
+    EXPECT_EQ(box->lineEdit()->selectedText(), "ple");
+    typeKeys(box, "r");
+    EXPECT_EQ(box->currentText(), "APricot");
+    EXPECT_EQ(box->lineEdit()->selectedText(), "icot");
+    typeKeys(box, "x");
+    EXPECT_EQ(box->currentText(), "APrx") << "no entry begins so: the text stays as typed";
+    DialogRecorder boxes;  // Enter presses "追加", which fails on the empty price
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return boxes.seen().size() == 1; }));
+    EXPECT_EQ(box->count(), 4) << "typed texts are not added";
+    EXPECT_EQ(box->currentText(), "APrx");
+}
+
+}  // namespace
+}  // namespace entrytest

@@ -1,0 +1,152 @@
+// The subtotal box and the date switch: price times quantity in single precision each time
+// the focus enters the box, the messages of bad texts with the box keeping its text (and the
+// error box not bringing the computation back), and the picker following its check box.
+#include <QDate>
+#include <QTimer>
+
+#include "tests/entry/EntryFixture.h"
+
+namespace entrytest {
+namespace {
+
+struct SubtotalCase {
+    const char* name;
+    const char* price;
+    const char* quantity;
+    const char* shown;
+};
+
+TEST_F(EntryDialogTest, SubtotalIsTheSingleProductInGeneralForm)
+{
+    const SubtotalCase cases[] = {
+        {"3.3 rounds in single", "3.3", "2", "6.59999990463257"},
+        {"tie goes to even", "1.1", "3", "3.30000019073486"},
+        {"exact", "2.5", "4", "10"},
+        {"exact fraction", "0.5", "0.5", "0.25"},
+        {"19.99 tie to even", "19.99", "3", "59.9700012207031"},
+        {"fixed notation down to E-1", "0.1", "0.1", "0.0100000007078052"},
+        {"scientific below E-4", "0.00001", "1", "9.99999974737875E-6"},
+        {"sign", "-3", "2", "-6"},
+        {"15th digit rounds up on a 5", "1.000030517578125", "1", "1.00003051757813"},
+        {"blanks around", " 12 ", "3", "36"},
+        {"exponent", "1e2", "3", "300"},
+        {"lone separator is 0", ".", "5", "0"},
+        {"negative zero", "-0", "2", "0"},
+    };
+    start();
+    showDialog();
+    for (const auto& c : cases) {
+        tabIntoSubtotal(c.price, c.quantity);
+        EXPECT_EQ(focus(), Form2->LabeledEdit3) << c.name;
+        EXPECT_EQ(Form2->LabeledEdit3->text().toStdString(), c.shown) << c.name;
+    }
+}
+
+struct BadSubtotalCase {
+    const char* name;
+    const char* price;
+    const char* quantity;
+    const char* message;
+};
+
+// The first failing box is named, the subtotal keeps what it held, exactly one error box is
+// shown, and the focus comes back to the subtotal box without computing again.
+TEST_F(EntryDialogTest, BadTextsShowOneErrorAndTheSubtotalKeepsItsText)
+{
+    const BadSubtotalCase cases[] = {
+        {"price not a number, quantity empty", "abc", "", "'abc' is not a valid floating point value."},
+        {"empty price", "", "2", "'' is not a valid floating point value."},
+        {"comma is no separator", "1,5", "2", "'1,5' is not a valid floating point value."},
+        {"quantity not a number", "2", "x", "'x' is not a valid floating point value."},
+        {"price beyond single", "1E39", "1", "Floating point overflow."},
+        {"product beyond single", "1E20", "1E20", "Floating point overflow."},
+    };
+    start();
+    showDialog();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tabIntoSubtotal("2", "3");
+        ASSERT_EQ(Form2->LabeledEdit3->text(), "6");
+        typeKeys(Form2->LabeledEdit3, "kept");  // replaces the selected 6
+        DialogRecorder boxes;
+        // Should each return of the focus compute again, boxes would follow each other for
+        // ever: after a few, good texts end that loop so that the test fails instead of hanging.
+        QTimer loopBreaker;
+        QObject::connect(&loopBreaker, &QTimer::timeout, [&] {
+            if (boxes.seen().size() > 3) {
+                Form2->LabeledEdit1->setText("1");
+                Form2->LabeledEdit2->setText("1");
+            }
+        });
+        loopBreaker.start(5);
+        tabIntoSubtotal(c.price, c.quantity);
+        EXPECT_TRUE(waitFor([] { return focus() == Form2->LabeledEdit3; })) << "the focus comes back";
+        QTest::qWait(100);
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].text, c.message);
+        EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes.seen()[0].caption, QString::fromUtf8(app::kApplicationTitle));
+        EXPECT_EQ(Form2->LabeledEdit3->text(), "kept");
+    }
+}
+
+// Tab, Shift+Tab and a click all compute; a text typed into the box stays until the next
+// entry; changing the price computes nothing; the focus coming back from another window is
+// no entry.
+TEST_F(EntryDialogTest, EveryEntryComputesAndNothingElseDoes)
+{
+    start();
+    showDialog();
+    QLineEdit* box = Form2->LabeledEdit3;
+    retype(Form2->LabeledEdit1, "2");
+    retype(Form2->LabeledEdit2, "3");
+    clickInto(box);
+    EXPECT_EQ(box->text(), "6") << "click";
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(box, "typed");
+    retype(Form2->LabeledEdit1, "4");
+    EXPECT_EQ(box->text(), "typed") << "a price change computes nothing";
+    QTest::keyClick(Form2->LabeledEdit1, Qt::Key_Tab);
+    QTest::keyClick(Form2->LabeledEdit2, Qt::Key_Tab);
+    EXPECT_EQ(box->text(), "12") << "Tab";
+    QTest::keyClick(box, Qt::Key_End);
+    typeKeys(box, "0");
+    QTest::keyClick(box, Qt::Key_Tab);
+    ASSERT_EQ(focus(), Form2->CheckBox1);
+    EXPECT_EQ(box->text(), "120");
+    QTest::keyClick(Form2->CheckBox1, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(box->text(), "12") << "Shift+Tab";
+    typeKeys(box, "other window");
+
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    Form2->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+    EXPECT_EQ(focus(), box);
+    EXPECT_EQ(box->text(), "other window");
+}
+
+TEST_F(EntryDialogTest, DateSwitchEnablesThePickerAndShowsTodayOnEveryChange)
+{
+    start();
+    showDialog();
+    QDateEdit* picker = Form2->DateTimePicker1;
+    QCheckBox* tick = Form2->CheckBox2;
+    const QDate today = QDate::currentDate();
+    clickTick(tick);
+    EXPECT_TRUE(picker->isEnabled());
+    EXPECT_EQ(picker->date(), today);
+    picker->setDate(QDate(2024, 5, 7));
+    QTest::keyClick(tick, Qt::Key_Space);
+    EXPECT_FALSE(picker->isEnabled());
+    EXPECT_EQ(picker->date(), today) << "unticking throws the picked day away";
+    picker->setDate(QDate(2024, 5, 7));  // as if it had been picked before
+    clickTick(tick);
+    EXPECT_TRUE(picker->isEnabled());
+    EXPECT_EQ(picker->date(), today) << "ticking always shows today";
+}
+
+}  // namespace
+}  // namespace entrytest
