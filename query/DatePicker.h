@@ -1,0 +1,12 @@
+#pragma once
+// DatePicker: the query window's date box. Tab and Shift+Tab leave it, as they leave every
+// other control; the arrow keys step through its year, month and day.
+#include <QDateEdit>
+
+class DatePicker : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};

@@ -1,0 +1,176 @@
+#pragma once
+// QueryWindowFixture: a demo ledger (July 2008, password "pakvun") in a temporary folder and
+// the program's four windows made on it as at start-up; `form` is the query window, Form3.
+// The helpers drive it with real keys and clicks.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDateEdit>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Forms.h"
+#include "app/Startup.h"
+#include "app/Unit1.h"
+#include "query/Unit3.h"
+#include "store/Connection.h"
+#include "store/LedgerFile.h"
+#include "store/Query.h"
+#include "tests/ui/LedgerFolder.h"
+#include "ui/Skin.h"
+
+class QueryWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+    void TearDown() override { stop(); }
+
+    // Makes the demo ledger, runs `extraSql` on it, and creates the four windows.
+    void start(const std::string& extraSql = {})
+    {
+        folder = std::make_unique<LedgerFolder>(0, false);
+        store::createLedgerFile("db1.mdb", "pakvun", true);
+        if (!extraSql.empty())
+            execInFile(extraSql);
+        app::createForms(*qApp);
+        form = Form3;
+    }
+    void stop()
+    {
+        app::destroyForms();
+        ui::removeSkin(*qApp);
+        form = nullptr;
+        folder.reset();
+    }
+    void restart(const std::string& extraSql = {})
+    {
+        stop();
+        start(extraSql);
+    }
+
+    // Shows the main window and opens the query window with the second toolbar button.
+    void openWindow()
+    {
+        Form1->show();
+        QTest::mouseClick(Form1->toolButton(1), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+
+    static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // Types `text` into `widget`: ASCII as key presses, anything else as an input method
+    // commits, the way Chinese arrives from an input method.
+    static void typeText(QWidget* widget, const QString& text)
+    {
+        for (QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(widget, c.toLatin1());
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QApplication::sendEvent(widget, &commit);
+            }
+        }
+    }
+
+    // Replaces the text of an editable combo box by typing.
+    static void type(QComboBox* box, const QString& text)
+    {
+        QLineEdit* edit = box->lineEdit();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        typeText(edit, text);
+    }
+
+    // Moves a picker's day by `days` with the arrow keys on its day section.
+    static void stepDay(QDateEdit* picker, int days)
+    {
+        picker->setFocus();
+        QTest::keyClick(picker, Qt::Key_End);
+        for (int i = 0; i < std::abs(days); ++i)
+            QTest::keyClick(picker, days < 0 ? Qt::Key_Down : Qt::Key_Up);
+    }
+
+    // The one cell of DBGrid2, or "<no row>".
+    QString totalCell() const
+    {
+        QAbstractItemModel* model = form->DBGrid2->model();
+        if (model->rowCount() == 0 || model->columnCount() == 0)
+            return QStringLiteral("<no row>");
+        return model->index(0, 0).data().toString();
+    }
+
+    // Runs one statement on the ledger file through a connection of its own.
+    static void execInFile(const std::string& sql)
+    {
+        store::TDAODatabase db;
+        db.Open();
+        store::execSql(db.handle(), sql.c_str());
+    }
+
+    // Reads column 0 of every row of a statement through a connection of its own: a text
+    // as it is stored, Null as "<null>", anything else as its display text.
+    static std::vector<std::string> readFromFile(const std::string& sql)
+    {
+        store::TDAODatabase db;
+        store::TDAOQuery q("Reader");
+        q.Database = &db;
+        q.SQL = {sql};
+        q.Open();
+        std::vector<std::string> texts;
+        for (q.First(); !q.Eof(); q.Next()) {
+            store::Value v = q.ValueAt(q.CurrentRow(), 0);
+            if (auto* text = std::get_if<std::string>(&v))
+                texts.push_back(*text);
+            else
+                texts.push_back(store::isNull(v) ? "<null>" : q.DisplayText(q.CurrentRow(), 0));
+        }
+        return texts;
+    }
+
+    // The remarks of the current row of the query window's free result, "" for Null.
+    QString currentRemarks() const
+    {
+        store::Value v = form->DAOQuery1.FieldByName("备注");
+        return store::isNull(v) ? QString() : QString::fromStdString(std::get<std::string>(v));
+    }
+
+    static long long rowsInFile() { return std::stoll(readFromFile("select count(*) as n from table1").at(0)); }
+
+    // A hash of the ledger file and of its write-ahead log, where changes land first.
+    static QByteArray fileHash()
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const char* name : {"db1.mdb", "db1.mdb-wal"}) {
+            QFile file(QString::fromLatin1(name));
+            if (file.open(QIODevice::ReadOnly))
+                hash.addData(file.readAll());
+        }
+        return hash.result();
+    }
+
+    std::unique_ptr<LedgerFolder> folder;
+    TForm3* form = nullptr;
+};
+
+// The two statements of the expense total.
+inline std::string allItemsStatement(const std::string& from, const std::string& to)
+{
+    return "select sum(小计) as 当天支出 from table1 where 收支=False and 日期 between #" + from + "# and #" + to + "#";
+}
+
+inline std::string nameStatement(const std::string& item, const std::string& from, const std::string& to)
+{
+    return "select sum(小计) as 当天支出 from table1 where 收支=False and 名称='" + item + "' and 日期 between #" +
+           from + "# and #" + to + "#";
+}
