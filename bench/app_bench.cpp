@@ -1,0 +1,131 @@
+// Whole-window benchmarks through the program's own start-up function, on Qt's
+// offscreen platform. usage: app_bench FOLDER            timing figures
+//                            app_bench FOLDER --memory N  resident memory grown with N rows
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "BenchUtil.h"
+#include "app/Forms.h"
+#include "app/Startup.h"
+#include "app/Unit1.h"
+#include "entry/Unit2.h"
+#include "ui/DBGrid.h"
+
+using namespace bench;
+
+namespace {
+
+// A folder holding db1.mdb as a link to the generated ledger of `rows` rows.
+std::string ledgerFolder(const std::string& data, long rows)
+{
+    std::string target = std::filesystem::absolute(ledgerFile(data, rows));
+    std::string folder = data + "/app-" + std::to_string(rows);
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(folder + "/db1.mdb");
+    std::filesystem::create_symlink(target, folder + "/db1.mdb");
+    return folder;
+}
+
+struct FirstPaint : QObject {
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// From creating the windows to the first paint of the ledger grid, in microseconds.
+double startToFirstPaint(QApplication& app)
+{
+    QElapsedTimer t;
+    t.start();
+    app::createForms(app);
+    FirstPaint probe;
+    Form1->DBGrid1->viewport()->installEventFilter(&probe);
+    Form1->show();
+    while (!probe.painted)
+        app.processEvents(QEventLoop::AllEvents, 5);
+    double us = t.nsecsElapsed() / 1000.0;
+    app::destroyForms();
+    return us;
+}
+
+double startup(QApplication& app, const std::string& folder)
+{
+    std::string old = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i)
+        runs.push_back(startToFirstPaint(app));
+    std::filesystem::current_path(old);
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// Button1Click with the success message answered at once.
+double entryClick(QApplication& app, const std::string& folder)
+{
+    std::string old = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    app::createForms(app);
+    Form2->LabeledEdit1->setText("3.3");
+    Form2->LabeledEdit2->setText("2");
+    Form2->LabeledEdit3->setText("6.6");
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    closer.start(0);
+    double us = medianMicros(15, [&] { Form2->Button1Click(); });
+    app::destroyForms();
+    std::filesystem::current_path(old);
+    return us;
+}
+
+int memory(QApplication& app, const std::string& folder)
+{
+    std::filesystem::current_path(folder);
+    long before = residentKb();
+    app::createForms(app);
+    Form1->show();
+    app.processEvents();
+    QScrollBar* bar = Form1->DBGrid1->verticalScrollBar();
+    for (int step = 1000; step >= 0; --step) {  // from the end to the start
+        bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * step / 1000));
+        app.processEvents();
+    }
+    std::printf("%ld\n", residentKb() - before);
+    app::destroyForms();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    std::string data = std::filesystem::absolute(argv[1]);
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    if (argc == 4 && std::strcmp(argv[2], "--memory") == 0)
+        return memory(app, ledgerFolder(data, std::atol(argv[3])));
+    std::string empty = ledgerFolder(data, 0), small = ledgerFolder(data, 1000), big = ledgerFolder(data, 1000000);
+    double emptyStart = startup(app, empty), bigStart = startup(app, big);
+    reportDetail("start to first paint, empty", emptyStart / 1000, "ms");
+    reportDetail("start to first paint, 1M rows", bigStart / 1000, "ms");
+    report("app.startup_first_paint_1M_vs_empty", bigStart / emptyStart, 1.5);
+    report("entry.button1click_1M_vs_1K", entryClick(app, big) / entryClick(app, small), 1.5);
+    return 0;
+}

@@ -1,0 +1,146 @@
+// Query window benchmarks on the generated ledgers, through the real window: the program's
+// windows are made as at start-up in a folder whose db1.mdb is a link to the ledger.
+// usage: query_bench FOLDER      (run with QT_QPA_PLATFORM=offscreen)
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <functional>
+#include <tuple>
+#include <utility>
+
+#include "BenchUtil.h"
+#include "app/Forms.h"
+#include "app/Startup.h"
+#include "app/Unit1.h"
+#include "query/Unit3.h"
+#include "ui/Skin.h"
+
+using namespace bench;
+
+namespace {
+
+// The four windows made on `file` as at start-up, with the main and query windows shown.
+class Program {
+public:
+    explicit Program(const std::string& file) : previous_(QDir::currentPath())
+    {
+        std::string target = QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString();
+        std::string link = folder_.path().toStdString() + "/db1.mdb";
+        if (symlink(target.c_str(), link.c_str()) != 0)
+            std::perror("symlink");
+        QDir::setCurrent(folder_.path());
+        app::createForms(*qApp);
+        Form1->show();
+        Form3->show();
+        QCoreApplication::processEvents();
+    }
+    ~Program()
+    {
+        app::destroyForms();
+        ui::removeSkin(*qApp);
+        QDir::setCurrent(previous_);
+    }
+    TForm3& form() const { return *Form3; }
+    sqlite3* engine() const { return Form1->DAODatabase1.handle(); }
+
+private:
+    QTemporaryDir folder_;
+    QString previous_;
+};
+
+// Median times of `ours` and `raw`, run in turns so that both meet the same machine state.
+std::pair<double, double> inTurns(int runs, const std::function<void()>& ours, const std::function<void()>& raw)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(medianMicros(1, ours));
+        b.push_back(medianMicros(1, raw));
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
+// A press of a button and everything it leaves to do until the window is painted again.
+void pressAndShow(QPushButton* button)
+{
+    button->click();
+    QCoreApplication::processEvents();
+}
+
+void rawStep(sqlite3* db, const std::string& sql, int limit)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    int columns = sqlite3_column_count(st);
+    for (int n = 0; (limit < 0 || n < limit) && sqlite3_step(st) == SQLITE_ROW; ++n)
+        for (int c = 0; c < columns; ++c)
+            (void)sqlite3_column_text(st, c);
+    sqlite3_finalize(st);
+}
+
+// "查询(&Q)" for an object between two dates against the engine running the same translated
+// statement on the same connection.
+void total(const Program& program, const char* name, const QString& object)
+{
+    TForm3& form = program.form();
+    form.ComboBox1->setEditText(object);
+    form.DateTimePicker1->setDate(QDate(2007, 1, 1));
+    form.DateTimePicker2->setDate(QDate(2008, 6, 30));
+    pressAndShow(form.Button1);  // warms the cache and gives the engine text
+    std::string engineText = form.DAOQuery2.EngineText();
+    auto [ours, raw] = inTurns(
+        9, [&] { pressAndShow(form.Button1); }, [&] { rawStep(program.engine(), engineText, -1); });
+    reportDetail(std::string(name) + ": window", ours / 1000, "ms");
+    reportDetail(std::string(name) + ": engine", raw / 1000, "ms");
+    report(std::string("query_window.") + name + "_vs_raw", ours / raw, 1.2);
+}
+
+// "执行(&E)" with the default text until its first rows are painted, and the engine
+// stepping 100 rows of the same selection.
+std::pair<double, double> freeStatement(const Program& program)
+{
+    TForm3& form = program.form();
+    form.ComboBox2->setEditText(QStringLiteral("select * from table1"));
+    pressAndShow(form.Button2);
+    return inTurns(
+        11, [&] { pressAndShow(form.Button2); }, [&] { rawStep(program.engine(), "SELECT * FROM table1", 100); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    std::string big = ledgerFile(argv[1], 1000000), small = ledgerFile(argv[1], 1000);
+    QApplication app(argc, argv);
+    ui::initResources();
+    double freeBig = 0, freeSmall = 0;
+    {
+        Program program(big);
+        total(program, "all_items_total", QStringLiteral("全部"));
+        total(program, "item_total", QStringLiteral("item7"));
+        double raw = 0;
+        std::tie(freeBig, raw) = freeStatement(program);
+        TForm3& form = program.form();
+        double handler = medianMicros(11, [&] { form.Button2->click(); });
+        reportDetail("select * first rows: window, painted", freeBig / 1000, "ms");
+        reportDetail("select * first rows: handler, unpainted", handler / 1000, "ms");
+        reportDetail("select * 100 rows: engine", raw / 1000, "ms");
+        report("query_window.select_star_first_rows_vs_raw_100_rows", freeBig / raw, 1.5);
+    }
+    {
+        Program program(small);
+        freeSmall = freeStatement(program).first;
+    }
+    report("query_window.select_star_first_rows_1M_vs_1K", freeBig / freeSmall, 1.5);
+    return 0;
+}
