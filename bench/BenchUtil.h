@@ -67,7 +67,8 @@ inline sqlite3* rawOpen(const std::string& file)
 // A ledger of `rows` generated rows over 40 items and two years, made once and kept.
 inline std::string ledgerFile(const std::string& folder, long rows)
 {
-    std::string file = folder + "/ledger-" + std::to_string(rows) + ".mdb";
+    // The name carries the schema's version, so a ledger made by an older schema is not reused.
+    std::string file = folder + "/ledger-v2-" + std::to_string(rows) + ".mdb";
     if (std::ifstream(file).good())
         return file;
     std::string tmp = file + ".part";

@@ -58,7 +58,7 @@ void openLast(const std::string& file)
         table.Last();
     });
     double raw = medianMicros(5, [&] { rawStepAll(database.handle(), "SELECT rowid FROM table1 ORDER BY rowid"); });
-    reportDetail("table open + Last", ours / 1000, "ms");
+    reportDetail("table open + Last", ours, "us");
     report("table.open_last_1M_vs_raw_rowids", ours / raw, 1.2);
 }
 
@@ -126,8 +126,12 @@ Pair deleteVsRaw(Open& o, sqlite3* raw)
     for (int i = 0; i < 31; ++i) {
         o.table.MoveTo(o.table.KnownRowCount() / 2);
         p.ours.push_back(medianMicros(1, [&] { o.table.Delete(); }));
-        // a row the dataset does not stand on: the first rows, which exist
-        sqlite3_bind_int64(del, 1, 1 + i);
+        // a row that exists and that the dataset does not stand on: the newest
+        sqlite3_stmt* last = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT max(rowid) FROM table1", -1, &last, nullptr);
+        sqlite3_step(last);
+        sqlite3_bind_int64(del, 1, sqlite3_column_int64(last, 0));
+        sqlite3_finalize(last);
         p.raw.push_back(medianMicros(1, [&] { sqlite3_step(del); sqlite3_reset(del); }));
     }
     sqlite3_finalize(del);

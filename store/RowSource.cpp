@@ -60,12 +60,18 @@ void KeysetSource::fetch(long long upTo)
     if (!keyset_)
         return;
     sqlite3_stmt* st = keyset_->get();
-    while (rowids_.size() < upTo) {
+    // Runs (first rowid, count) are few and change under a statement that reads them when a
+    // row is added or deleted, so they are read in one go.
+    bool runs = sqlite3_column_count(st) == 2;
+    while (runs || rowids_.size() < upTo) {
         if (!keyset_->step()) {
             finishKeyset();
             return;
         }
-        rowids_.push_back(sqlite3_column_int64(st, 0));
+        if (runs)
+            rowids_.appendRun(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
+        else
+            rowids_.push_back(sqlite3_column_int64(st, 0));
     }
 }
 

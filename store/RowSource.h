@@ -37,7 +37,8 @@ protected:
     std::vector<FieldDef> fields_;
 };
 
-// Rows of `table`: the rowids come from keysetSql (one column, rowid), read as needed;
+// Rows of `table`: the rowids come from keysetSql (one column, rowid; or two, a run of
+// consecutive rowids as first rowid and count), read as needed;
 // a row's values come from rowSql (the fields' columns, "WHERE rowid=?").
 class KeysetSource : public RowSource {
 public:

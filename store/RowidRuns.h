@@ -24,6 +24,18 @@ public:
         ++size_;
     }
 
+    // `count` consecutive rowids from `first`.
+    void appendRun(long long first, long long count)
+    {
+        if (count <= 0)
+            return;
+        if (!runs_.empty() && runs_.back().first + runs_.back().count == first)
+            runs_.back().count += count;
+        else
+            runs_.push_back({first, size_, count});
+        size_ += count;
+    }
+
     long long at(long long index) const
     {
         const Run& r = runs_[find(index)];

@@ -3,6 +3,7 @@
 #include "TempLedger.h"
 #include "store/Connection.h"
 #include "store/Errors.h"
+#include "store/Query.h"
 #include "store/Table.h"
 
 using namespace store;
@@ -254,4 +255,65 @@ TEST(Table, ClosingDiscardsAPendingRowAndTheConnectionClosesNewestFirst)
     EXPECT_FALSE(l.db.Connected());
     Ledger again;
     EXPECT_TRUE(again.table.IsEmpty());
+}
+
+namespace {
+
+std::vector<std::string> tableNames()
+{
+    Ledger l;
+    std::vector<std::string> names;
+    for (l.table.First(); !l.table.Eof(); l.table.Next())
+        names.push_back(l.table.FieldAsString("名称"));
+    return names;
+}
+
+// The same rows read without the file's kept keyset.
+std::vector<std::string> scannedNames()
+{
+    TDAODatabase db;
+    TDAOQuery q("DAOQuery1");
+    q.Database = &db;
+    q.SQL = {"select 名称 from table1 order by 名称"};  // reads the rows, not the kept keyset
+    q.Open();
+    std::vector<std::string> names;
+    for (q.First(); !q.Eof(); q.Next())
+        names.push_back(q.FieldAsString("名称"));
+    return names;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+}  // namespace
+
+TEST(Table, TheKeysetTheFileKeepsAgreesWithTheRowsAfterChangesFromAnyProgram)
+{
+    LedgerFolder folder;
+    addRows(20);
+    testutil::rawExec("db1.mdb", "DELETE FROM table1 WHERE rowid IN (1, 3, 4, 10, 20)");
+    {
+        Ledger l;
+        l.table.MoveTo(5);
+        l.table.Delete();
+        l.table.Append();
+        l.table.SetField("名称", std::string("mine"));
+        l.table.Post();
+    }
+    testutil::rawExec("db1.mdb", "INSERT INTO table1 (名称) VALUES ('theirs'); DELETE FROM table1 WHERE 名称='item2';");
+    std::vector<std::string> names = tableNames();
+    EXPECT_EQ(names.size(), 15u);
+    EXPECT_EQ(names.back(), "theirs");
+    EXPECT_EQ(sorted(names), scannedNames());
+}
+
+TEST(Table, AKeysetThatNoLongerAgreesIsNotTrusted)
+{
+    LedgerFolder folder;
+    addRows(3);
+    testutil::rawExec("db1.mdb", "DROP TRIGGER table1_keyset_insert; INSERT INTO table1 (名称) VALUES ('late');");
+    EXPECT_EQ(tableNames(), (std::vector<std::string>{"item1", "item2", "item3", "late"}));
 }
