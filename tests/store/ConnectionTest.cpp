@@ -45,6 +45,7 @@ TEST(Connection, EachFailureHasItsOwnClearMessageAndLeavesTheFileAlone)
     LedgerFolder folder;
     mkdir("folder.mdb", 0755);
     { std::ofstream("garbage.mdb") << std::string(5000, 'x'); }
+    { std::ofstream("truncated.mdb") << testutil::readBytes("db1.mdb").substr(0, 2000); }
     testutil::rawExec("db1.mdb", "SELECT 1");
     std::string before = testutil::readBytes("db1.mdb");
 
@@ -54,6 +55,7 @@ TEST(Connection, EachFailureHasItsOwnClearMessageAndLeavesTheFileAlone)
         {"wrong password", "db1.mdb", "wrong", "Not a valid password, or 'db1.mdb' is not a ledger file"},
         {"not a database", "garbage.mdb", "pakvun", "Not a valid password, or 'garbage.mdb' is not a ledger file"},
         {"a folder", "folder.mdb", "pakvun", "'folder.mdb' is a folder, not a ledger file"},
+        {"truncated", "truncated.mdb", "pakvun", "Not a valid password, or 'truncated.mdb' is not a ledger file"},
     };
     for (const auto& c : cases) {
         std::string msg = openError(c.file, c.password);

@@ -317,3 +317,22 @@ TEST(Table, AKeysetThatNoLongerAgreesIsNotTrusted)
     testutil::rawExec("db1.mdb", "DROP TRIGGER table1_keyset_insert; INSERT INTO table1 (名称) VALUES ('late');");
     EXPECT_EQ(tableNames(), (std::vector<std::string>{"item1", "item2", "item3", "late"}));
 }
+
+TEST(Table, APostWaitsForAnotherProgramsLockThenFailsKeepingTheRow)
+{
+    LedgerFolder folder;
+    Ledger l;
+    sqlite3* other = nullptr;
+    sqlite3_open_v2("db1.mdb", &other, SQLITE_OPEN_READWRITE, nullptr);
+    applyCipherSettings(other, "pakvun");
+    execSql(other, "BEGIN IMMEDIATE");
+    l.table.Append();
+    l.table.SetField("名称", std::string("waiting"));
+    std::string msg = errorOf([&] { l.table.Post(); });
+    EXPECT_EQ(msg.rfind("The ledger file is locked by another program", 0), 0u) << msg;
+    EXPECT_EQ(l.table.State(), DataSetState::Insert);
+    execSql(other, "COMMIT");
+    sqlite3_close(other);
+    l.table.Post();  // the same row, now that the file is free
+    EXPECT_EQ(tableNames(), (std::vector<std::string>{"waiting"}));
+}
