@@ -305,12 +305,28 @@ TEST(Dialect, KeysetAndRowStatementsRebuildTheResult) {
 
 // ---- refusals ---------------------------------------------------------------------
 
+// Statements the translator must refuse, each with its message.
+struct Refusal {
+    const char* name;
+    std::string typed;
+    const char* message;
+};
+
+template <std::size_t N>
+void expectRefusals(const Refusal (&cases)[N]) {
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            typed(c.typed);
+            ADD_FAILURE() << "not refused";
+        } catch (const StatementError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
 TEST(Dialect, RefusesEverythingButOneSelect) {
-    struct Case {
-        const char* name;
-        std::string typed;
-        const char* message;
-    } cases[] = {
+    const Refusal cases[] = {
         {"empty", "", "The statement is empty: only a single SELECT statement can be run here"},
         {"blanks", "   ", "The statement is empty: only a single SELECT statement can be run here"},
         {"delete", "delete from table1", "Only a single SELECT statement can be run here, not DELETE"},
@@ -338,23 +354,11 @@ TEST(Dialect, RefusesEverythingButOneSelect) {
         {"the cipher's export function", "select sqlcipher_export('main')", "Unknown function 'sqlcipher_export'"},
         {"loading an extension", "select load_extension('x')", "Unknown function 'load_extension'"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            typed(c.typed);
-            ADD_FAILURE() << "not refused";
-        } catch (const StatementError& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-    }
+    expectRefusals(cases);
 }
 
 TEST(Dialect, RefusesStatementsItCannotRead) {
-    struct Case {
-        const char* name;
-        std::string typed;
-        const char* message;
-    } cases[] = {
+    const Refusal cases[] = {
         {"name with a quote in the name total",
          "select sum(小计) as 当天支出 from table1 where 收支=False and 名称='a'b' and 日期 between #2008-7-1# and #2008-7-20#",
          "Syntax error: a text is not closed by a quote"},
@@ -380,15 +384,7 @@ TEST(Dialect, RefusesStatementsItCannotRead) {
         {"xor", "select 1 xor 0", "The operator xor is not supported"},
         {"unclosed set in a pattern", "select * from table1 where 名称 like 'a[b'", "The pattern 'a[b' is not valid: a '[' has no ']'"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            typed(c.typed);
-            ADD_FAILURE() << "not refused";
-        } catch (const StatementError& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
-    }
+    expectRefusals(cases);
 }
 
 TEST(Dialect, DeepNestingIsRefusedNotACrash) {

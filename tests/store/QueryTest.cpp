@@ -6,6 +6,7 @@
 #include "store/Table.h"
 
 using namespace store;
+using testutil::errorOf;
 using testutil::LedgerFolder;
 
 namespace {
@@ -30,17 +31,6 @@ struct Session {
         return out;
     }
 };
-
-template <class F>
-std::string errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const StoreError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "store/Table.h"
 
 using namespace store;
+using testutil::errorOf;
 using testutil::LedgerFolder;
 
 namespace {
@@ -29,17 +30,6 @@ void addRows(int n)
     for (int i = 1; i <= n; ++i)
         sql += "INSERT INTO table1 (名称, 小计) VALUES ('item" + std::to_string(i) + "', " + std::to_string(i) + ");";
     testutil::rawExec("db1.mdb", sql);
-}
-
-template <class F>
-std::string errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const StoreError& e) {
-        return e.what();
-    }
-    return "(no error)";
 }
 
 struct Position { long long row; bool bof, eof; };

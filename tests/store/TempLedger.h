@@ -11,6 +11,7 @@
 #include <string>
 
 #include "store/Connection.h"
+#include "store/Errors.h"
 #include "store/LedgerFile.h"
 
 namespace testutil {
@@ -56,6 +57,18 @@ inline void rawExec(const std::string& file, const std::string& sql, const std::
         throw std::runtime_error(msg);
     }
     sqlite3_close(db);
+}
+
+// The message of the store error `f` throws, or "(no error)".
+template <class F>
+std::string errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const store::StoreError& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 // A folder with db1.mdb made by the program's own file maker.
