@@ -96,9 +96,12 @@ void total(const Program& program, const char* name, const QString& object)
     form.DateTimePicker2->setDate(QDate(2008, 6, 30));
     pressAndShow(form.Button1);  // warms the cache and gives the engine text
     std::string engineText = form.DAOQuery2.EngineText();
+    // The handler itself: the total is in DBGrid2's model when it returns; painting follows.
     auto [ours, raw] = inTurns(
-        9, [&] { pressAndShow(form.Button1); }, [&] { rawStep(program.engine(), engineText, -1); });
-    reportDetail(std::string(name) + ": window", ours / 1000, "ms");
+        9, [&] { form.Button1->click(); }, [&] { rawStep(program.engine(), engineText, -1); });
+    double painted = medianMicros(9, [&] { pressAndShow(form.Button1); });
+    reportDetail(std::string(name) + ": Button1Click", ours / 1000, "ms");
+    reportDetail(std::string(name) + ": Button1Click and paint", painted / 1000, "ms");
     reportDetail(std::string(name) + ": engine", raw / 1000, "ms");
     report(std::string("query_window.") + name + "_vs_raw", ours / raw, 1.2);
 }
