@@ -33,6 +33,7 @@ CREATE INDEX table1_expense_by_name ON table1 (名称, 收支, 日期, 小计);
 
 -- The ledger's rowids as runs of consecutive rowids, kept by the file itself for every
 -- program that changes table1, so that opening the ledger need not read every row.
+-- Adding a rowid extends the run it follows or starts one; removing one cuts its run.
 CREATE TABLE table1_keyset (first INTEGER PRIMARY KEY, count INTEGER NOT NULL);
 CREATE TRIGGER table1_keyset_insert AFTER INSERT ON table1 BEGIN
   UPDATE table1_keyset SET count = count + 1
@@ -51,6 +52,22 @@ CREATE TRIGGER table1_keyset_delete AFTER DELETE ON table1 BEGIN
       AND first + count > old.rowid;
   DELETE FROM table1_keyset WHERE first = (SELECT max(first) FROM table1_keyset WHERE first <= old.rowid)
     AND count = 0;
+END;
+CREATE TRIGGER table1_keyset_move AFTER UPDATE ON table1 WHEN old.rowid <> new.rowid BEGIN
+  INSERT INTO table1_keyset SELECT old.rowid + 1, first + count - old.rowid - 1 FROM table1_keyset
+    WHERE first = (SELECT max(first) FROM table1_keyset WHERE first <= old.rowid)
+      AND first + count > old.rowid + 1;
+  UPDATE table1_keyset SET count = old.rowid - first
+    WHERE first = (SELECT max(first) FROM table1_keyset WHERE first <= old.rowid)
+      AND first + count > old.rowid;
+  DELETE FROM table1_keyset WHERE first = (SELECT max(first) FROM table1_keyset WHERE first <= old.rowid)
+    AND count = 0;
+  UPDATE table1_keyset SET count = count + 1
+    WHERE first = (SELECT max(first) FROM table1_keyset WHERE first < new.rowid)
+      AND first + count = new.rowid;
+  INSERT INTO table1_keyset SELECT new.rowid, 1 WHERE NOT EXISTS (
+    SELECT 1 FROM table1_keyset WHERE first = (SELECT max(first) FROM table1_keyset WHERE first <= new.rowid)
+      AND first + count > new.rowid);
 END;
 )";
 

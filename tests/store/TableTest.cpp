@@ -293,11 +293,21 @@ TEST(Table, TheKeysetTheFileKeepsAgreesWithTheRowsAfterChangesFromAnyProgram)
         l.table.SetField("名称", std::string("mine"));
         l.table.Post();
     }
-    testutil::rawExec("db1.mdb", "INSERT INTO table1 (名称) VALUES ('theirs'); DELETE FROM table1 WHERE 名称='item2';");
+    testutil::rawExec("db1.mdb", "INSERT INTO table1 (名称) VALUES ('theirs'); DELETE FROM table1 WHERE 名称='item2';"
+                                 "UPDATE table1 SET rowid = 1000 WHERE 名称='item12'; UPDATE table1 SET rowid = 3 WHERE 名称='item13'");
     std::vector<std::string> names = tableNames();
     EXPECT_EQ(names.size(), 15u);
-    EXPECT_EQ(names.back(), "theirs");
+    EXPECT_EQ(names.back(), "item12") << "a row given a new rowid moves with it";
+    EXPECT_EQ(names.front(), "item13");
     EXPECT_EQ(sorted(names), scannedNames());
+
+    TDAODatabase db;
+    TDAOQuery runs("DAOQuery1");
+    runs.Database = &db;
+    runs.SQL = {"select sum(count) as n, min(first) as lo, max(first + count - 1) as hi from table1_keyset"};
+    runs.Open();
+    EXPECT_EQ(runs.DisplayText(0, 0) + " " + runs.DisplayText(0, 1) + " " + runs.DisplayText(0, 2), "15 3 1000")
+        << "the kept runs themselves, not the fallback scan, hold every row";
 }
 
 TEST(Table, AKeysetThatNoLongerAgreesIsNotTrusted)
