@@ -30,45 +30,6 @@ CREATE TABLE form2 (
 );
 CREATE INDEX table1_expense_by_date ON table1 (收支, 日期, 小计);
 CREATE INDEX table1_expense_by_name ON table1 (名称, 收支, 日期, 小计);
-
--- The ledger's rowids as runs of consecutive rowids, kept by the file itself for every
--- program that changes table1, so that opening the ledger need not read every row.
--- Adding a rowid extends the run it follows or starts one; removing one cuts its run.
-CREATE TABLE table1_keyset (first INTEGER PRIMARY KEY, count INTEGER NOT NULL);
-CREATE TRIGGER table1_keyset_insert AFTER INSERT ON table1 BEGIN
-  UPDATE table1_keyset SET count = count + 1
-    WHERE first = (SELECT max(first) FROM table1_keyset WHERE first < new.rowid)
-      AND first + count = new.rowid;
-  INSERT INTO table1_keyset SELECT new.rowid, 1 WHERE NOT EXISTS (
-    SELECT 1 FROM table1_keyset WHERE first = (SELECT max(first) FROM table1_keyset WHERE first <= new.rowid)
-      AND first + count > new.rowid);
-END;
-CREATE TRIGGER table1_keyset_delete AFTER DELETE ON table1 BEGIN
-  INSERT INTO table1_keyset SELECT old.rowid + 1, first + count - old.rowid - 1 FROM table1_keyset
-    WHERE first = (SELECT max(first) FROM table1_keyset WHERE first <= old.rowid)
-      AND first + count > old.rowid + 1;
-  UPDATE table1_keyset SET count = old.rowid - first
-    WHERE first = (SELECT max(first) FROM table1_keyset WHERE first <= old.rowid)
-      AND first + count > old.rowid;
-  DELETE FROM table1_keyset WHERE first = (SELECT max(first) FROM table1_keyset WHERE first <= old.rowid)
-    AND count = 0;
-END;
-CREATE TRIGGER table1_keyset_move AFTER UPDATE ON table1 WHEN old.rowid <> new.rowid BEGIN
-  INSERT INTO table1_keyset SELECT old.rowid + 1, first + count - old.rowid - 1 FROM table1_keyset
-    WHERE first = (SELECT max(first) FROM table1_keyset WHERE first <= old.rowid)
-      AND first + count > old.rowid + 1;
-  UPDATE table1_keyset SET count = old.rowid - first
-    WHERE first = (SELECT max(first) FROM table1_keyset WHERE first <= old.rowid)
-      AND first + count > old.rowid;
-  DELETE FROM table1_keyset WHERE first = (SELECT max(first) FROM table1_keyset WHERE first <= old.rowid)
-    AND count = 0;
-  UPDATE table1_keyset SET count = count + 1
-    WHERE first = (SELECT max(first) FROM table1_keyset WHERE first < new.rowid)
-      AND first + count = new.rowid;
-  INSERT INTO table1_keyset SELECT new.rowid, 1 WHERE NOT EXISTS (
-    SELECT 1 FROM table1_keyset WHERE first = (SELECT max(first) FROM table1_keyset WHERE first <= new.rowid)
-      AND first + count > new.rowid);
-END;
 )";
 
 const char* const kDemoLookup = R"(
@@ -114,6 +75,52 @@ INSERT INTO table1 (名称,单位,单价,数量,小计,收支,备注,日期) VAL
   ('香烟','包',15,1,15,0,'最后一包','2008-07-31 23:00:00');
 )";
 
+// The ledger's rowids as runs of consecutive rowids, kept by the file itself for every
+// program that changes table1, so that opening the ledger need not read every row.
+const char* const kKeysetTable =
+    "CREATE TABLE table1_keyset (first INTEGER PRIMARY KEY, count INTEGER NOT NULL);";
+
+// The run that holds rowid $ (or, with first < $, the run before it).
+#define RUN_OF(cmp) "first = (SELECT max(first) FROM table1_keyset WHERE first " cmp " $.rowid)"
+
+// Adding rowid $: extend the run it follows, or start one.
+const char* const kAddRowid =
+    "UPDATE table1_keyset SET count = count + 1 WHERE " RUN_OF("<") " AND first + count = $.rowid;"
+    "INSERT INTO table1_keyset SELECT $.rowid, 1 WHERE NOT EXISTS ("
+    "  SELECT 1 FROM table1_keyset WHERE " RUN_OF("<=") " AND first + count > $.rowid);";
+
+// Removing rowid $: cut its run in two (the tail first), and drop a run left empty.
+const char* const kRemoveRowid =
+    "INSERT INTO table1_keyset SELECT $.rowid + 1, first + count - $.rowid - 1 FROM table1_keyset"
+    "  WHERE " RUN_OF("<=") " AND first + count > $.rowid + 1;"
+    "UPDATE table1_keyset SET count = $.rowid - first WHERE " RUN_OF("<=") " AND first + count > $.rowid;"
+    "DELETE FROM table1_keyset WHERE " RUN_OF("<=") " AND count = 0;";
+
+#undef RUN_OF
+
+// A trigger body with $ standing for `row` ("new" or "old").
+std::string forRow(const char* body, const std::string& row)
+{
+    std::string out;
+    for (const char* p = body; *p; ++p) {
+        if (*p == '$')
+            out += row;
+        else
+            out += *p;
+    }
+    return out;
+}
+
+std::string schemaSql()
+{
+    return std::string(kSchema) + kKeysetTable +
+           "CREATE TRIGGER table1_keyset_insert AFTER INSERT ON table1 BEGIN " + forRow(kAddRowid, "new") + " END;" +
+           "CREATE TRIGGER table1_keyset_delete AFTER DELETE ON table1 BEGIN " + forRow(kRemoveRowid, "old") + " END;" +
+           // An UPDATE of rowid fires neither trigger above.
+           "CREATE TRIGGER table1_keyset_move AFTER UPDATE ON table1 WHEN old.rowid <> new.rowid BEGIN " +
+           forRow(kRemoveRowid, "old") + forRow(kAddRowid, "new") + " END;";
+}
+
 bool exists(const std::string& path)
 {
     struct stat st {};
@@ -121,8 +128,6 @@ bool exists(const std::string& path)
 }
 
 }  // namespace
-
-const char* ledgerSchemaSql() { return kSchema; }
 
 void createLedgerFile(const std::string& path, const std::string& password, bool demo)
 {
@@ -137,7 +142,7 @@ void createLedgerFile(const std::string& path, const std::string& password, bool
         // Readers and one writer may share the file without blocking each other.
         execSql(db, "PRAGMA journal_mode = WAL");
         execSql(db, "BEGIN");
-        execSql(db, kSchema);
+        execSql(db, schemaSql().c_str());
         if (demo) {
             execSql(db, kDemoLookup);
             execSql(db, kDemoRows);

@@ -9,7 +9,4 @@ namespace store {
 // Throws StoreError with a message in the program's words.
 void createLedgerFile(const std::string& path, const std::string& password, bool demo);
 
-// The statements that make the two tables and their indexes.
-const char* ledgerSchemaSql();
-
 }  // namespace store

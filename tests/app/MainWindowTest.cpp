@@ -108,22 +108,9 @@ TEST_F(MainWindow, NavigatorEnablingFollowsBofAndEof)
     }
 }
 
-struct DeleteCase {
-    const char* name;
-    std::function<void(DialogRecorder&)> answer;
-    bool deleted;
-};
-
 TEST_F(MainWindow, DeleteAsksFirstAndOnlyOkDeletes)
 {
-    const DeleteCase cases[] = {
-        {"OK", [](DialogRecorder& r) { r.press("OK"); }, true},
-        {"Enter", [](DialogRecorder& r) { r.enter(); }, true},
-        {"Cancel", [](DialogRecorder& r) { r.press("Cancel"); }, false},
-        {"Esc", [](DialogRecorder& r) { r.escape(); }, false},
-        {"close box", [](DialogRecorder& r) { r.closeBox(); }, false},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kConfirmAnswers) {
         SCOPED_TRACE(c.name);
         open(4);
         click(Nav::First);
@@ -135,9 +122,9 @@ TEST_F(MainWindow, DeleteAsksFirstAndOnlyOkDeletes)
         EXPECT_EQ(boxes.seen()[0].caption, "Confirm");
         EXPECT_EQ(boxes.seen()[0].text, "Delete record?");
         EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Question);
-        EXPECT_EQ(gridRows(), c.deleted ? 3 : 4);
-        EXPECT_EQ(name(), c.deleted ? "r2" : "r1") << "the following row becomes current";
-        EXPECT_EQ(buttons(*form), c.deleted ? "FPNLD" : "FPNLD");
+        EXPECT_EQ(gridRows(), c.confirms ? 3 : 4);
+        EXPECT_EQ(name(), c.confirms ? "r2" : "r1") << "the following row becomes current";
+        EXPECT_EQ(buttons(*form), "FPNLD");
         EXPECT_EQ(gridRow(), 1);
         EXPECT_EQ(form->DBGrid1->model()->index(1, 0).data().toString().toStdString(), name());
     }

@@ -120,3 +120,19 @@ private:
     std::vector<Box> seen_;
     int unanswered_ = 0;
 };
+
+// Every way a user can answer the "Delete record?" confirmation, and whether it confirms.
+struct ConfirmAnswer {
+    const char* name;
+    void (*answer)(DialogRecorder&);
+    bool confirms;
+};
+
+inline const ConfirmAnswer kConfirmAnswers[] = {
+    {"OK", [](DialogRecorder& r) { r.press("OK"); }, true},
+    {"Enter", [](DialogRecorder& r) { r.enter(); }, true},
+    {"Cancel", [](DialogRecorder& r) { r.press("Cancel"); }, false},
+    {"Esc", [](DialogRecorder& r) { r.escape(); }, false},
+    {"close box", [](DialogRecorder& r) { r.closeBox(); }, false},
+};
+

@@ -73,22 +73,10 @@ TEST(PlainMessage, TitleCaptionNoIconOneOkForEnterAndEscape)
 
 TEST(Confirmation, OnlyOkConfirms)
 {
-    struct Case {
-        const char* name;
-        void (*answer)(DialogRecorder&);
-        bool confirmed;
-    };
-    const Case cases[] = {
-        {"OK", [](DialogRecorder& r) { r.press("OK"); }, true},
-        {"Enter", [](DialogRecorder& r) { r.enter(); }, true},
-        {"Cancel", [](DialogRecorder& r) { r.press("Cancel"); }, false},
-        {"Esc", [](DialogRecorder& r) { r.escape(); }, false},
-        {"close box", [](DialogRecorder& r) { r.closeBox(); }, false},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kConfirmAnswers) {
         DialogRecorder boxes;
         c.answer(boxes);
-        EXPECT_EQ(ui::confirm("Delete record?"), c.confirmed) << c.name;
+        EXPECT_EQ(ui::confirm("Delete record?"), c.confirms) << c.name;
         ASSERT_EQ(boxes.seen().size(), 1u) << c.name;
         const auto& box = boxes.seen()[0];
         EXPECT_EQ(box.caption, "Confirm");
