@@ -285,6 +285,15 @@ void Dataset::append()
     setState(DataSetState::Insert);
 }
 
+void Dataset::adoptRow(long long rowid)
+{
+    checkBrowseMode();
+    current_ = source_->adopt(rowid);
+    bof_ = false;
+    eof_ = true;
+    notify(DataEvent::RowsChanged);
+}
+
 void Dataset::edit()
 {
     if (state_ == DataSetState::Insert || state_ == DataSetState::Edit)

@@ -69,6 +69,11 @@ public:
     void post();
     void cancel();
     void remove();
+    // Ends an insert or an edit as a move does: posts it when modified, else discards it.
+    void endInsertOrEdit() { checkBrowseMode(); }
+    // Shows, as the new last and current row, the row `rowid` that a statement of our own has
+    // just added to the table (an updatable dataset only; it must be browsing).
+    void adoptRow(long long rowid);
 
     // --- row access for grids; rows are numbered from 0 in dataset order
     long long knownRowCount() const;   // rows read so far (all of a table)

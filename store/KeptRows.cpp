@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "store/Connection.h"
 #include "store/Dataset.h"
 #include "store/Errors.h"
@@ -18,10 +21,10 @@ struct Column {
     std::string name, type;
 };
 
-std::vector<Column> ledgerColumns(sqlite3* db)
+std::vector<Column> tableColumns(sqlite3* db, const std::string& table)
 {
     std::vector<Column> columns;
-    Statement info(db, "PRAGMA table_info(table1)");
+    Statement info(db, "PRAGMA table_info(" + quoteName(table) + ")");
     while (info.step()) {
         auto text = [&](int i) {
             const unsigned char* t = sqlite3_column_text(info.get(), i);
@@ -40,9 +43,11 @@ bool exists(sqlite3* db, const char* type, const char* name)
     return st.step();
 }
 
-std::string tableSql(const std::vector<Column>& columns)
+// The kept table under `name`: the id, never used twice (AUTOINCREMENT), the moment of
+// deletion, then the ledger's columns.
+std::string tableSql(const std::vector<Column>& columns, const std::string& name = kKeptTable)
 {
-    std::string sql = std::string("CREATE TABLE ") + kKeptTable + " (\n  " + kKeptId + " INTEGER PRIMARY KEY,\n  " +
+    std::string sql = "CREATE TABLE " + name + " (\n  " + kKeptId + " INTEGER PRIMARY KEY AUTOINCREMENT,\n  " +
                       kDeletedAt + " DATETIME NOT NULL";
     for (const Column& c : columns)
         sql += ",\n  " + quoteName(c.name) + (c.type.empty() ? "" : " " + c.type);
@@ -60,29 +65,54 @@ std::string triggerSql(const std::vector<Column>& columns)
            " (" + names + ")\n  VALUES (" + values + ");\nEND;\n";
 }
 
-// The kept row's values by table1 column name; throws when there is no such row.
-std::vector<std::pair<std::string, Value>> keptRow(sqlite3* db, long long id)
+// Whether the kept table gives every id once only: files made before it did reused the id of
+// the last row after that row was put back.
+bool idsNeverReused(sqlite3* db)
 {
-    Statement st(db, std::string("SELECT * FROM ") + kKeptTable + " WHERE " + kKeptId + "=?");
-    st.bind(1, Value{static_cast<std::int64_t>(id)});
+    Statement st(db, "SELECT sql FROM sqlite_master WHERE type='table' AND name=?");
+    st.bind(1, Value{std::string(kKeptTable)});
     if (!st.step())
-        throw DatabaseError("There is no deleted row " + std::to_string(id));
-    std::vector<FieldDef> fields;
-    std::vector<int> columns;
-    describeColumns(st.get(), fields, columns);
-    std::vector<std::pair<std::string, Value>> values;
-    for (std::size_t f = 0; f < fields.size(); ++f) {
-        if (fields[f].name != kKeptId && fields[f].name != kDeletedAt)
-            values.emplace_back(fields[f].name, readColumn(st.get(), columns[f], fields[f]));
+        return false;
+    const unsigned char* sql = sqlite3_column_text(st.get(), 0);
+    std::string text = sql ? reinterpret_cast<const char*>(sql) : "";
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text.find("AUTOINCREMENT") != std::string::npos;
+}
+
+// Makes the kept table again with ids that are never reused, keeping every kept row and id.
+void rebuildKeptTable(sqlite3* db)
+{
+    std::vector<Column> columns;
+    for (const Column& c : tableColumns(db, kKeptTable)) {
+        if (c.name != kKeptId && c.name != kDeletedAt)
+            columns.push_back(c);
     }
-    return values;
+    const std::string rebuilt = std::string(kKeptTable) + "_rebuilt";
+    execSql(db, tableSql(columns, rebuilt).c_str());
+    execSql(db, ("INSERT INTO " + rebuilt + " SELECT * FROM " + kKeptTable).c_str());
+    execSql(db, (std::string("DROP TABLE ") + kKeptTable).c_str());
+    execSql(db, ("ALTER TABLE " + rebuilt + " RENAME TO " + kKeptTable).c_str());
+}
+
+// The columns that table1 and the kept table share, quoted and joined with commas.
+std::string sharedColumns(sqlite3* db)
+{
+    std::vector<Column> kept = tableColumns(db, kKeptTable);
+    std::string names;
+    for (const Column& c : tableColumns(db, "table1")) {
+        bool shared = std::any_of(kept.begin(), kept.end(), [&](const Column& k) { return k.name == c.name; });
+        if (shared)
+            names += (names.empty() ? "" : ", ") + quoteName(c.name);
+    }
+    return names;
 }
 
 }  // namespace
 
 std::string keptTableSql(sqlite3* db)
 {
-    std::vector<Column> columns = ledgerColumns(db);
+    std::vector<Column> columns = tableColumns(db, "table1");
     return columns.empty() ? std::string() : tableSql(columns) + triggerSql(columns);
 }
 
@@ -90,18 +120,23 @@ bool addKeptTable(Connection& connection)
 {
     connection.open();
     sqlite3* db = connection.handle();
-    auto missing = [&] { return !exists(db, "table", kKeptTable) || !exists(db, "trigger", kTrigger); };
+    auto missing = [&] {
+        return !exists(db, "table", kKeptTable) || !exists(db, "trigger", kTrigger) || !idsNeverReused(db);
+    };
     if (!missing())
         return false;
     Transaction transaction(db);
     if (!missing())  // another program was quicker
         return false;
-    std::vector<Column> columns = ledgerColumns(db);
+    std::vector<Column> columns = tableColumns(db, "table1");
     if (columns.empty())
         return false;
     if (!exists(db, "table", kKeptTable))
         execSql(db, tableSql(columns).c_str());
-    execSql(db, triggerSql(columns).c_str());
+    else if (!idsNeverReused(db))
+        rebuildKeptTable(db);
+    if (!exists(db, "trigger", kTrigger))
+        execSql(db, triggerSql(columns).c_str());
     transaction.commit();
     return true;
 }
@@ -131,38 +166,33 @@ void undeleteRow(Dataset& ledger, long long id)
 {
     Connection& connection = *ledger.connection();
     sqlite3* db = connection.handle();
+    const std::string none = "There is no deleted row " + std::to_string(id);
     if (!exists(db, "table", kKeptTable))
-        throw DatabaseError("There is no deleted row " + std::to_string(id));
-    auto values = keptRow(db, id);
+        throw DatabaseError(none);
+    ledger.endInsertOrEdit();
+    // The row goes back by a statement of the engine's, not through the dataset's fields, so
+    // that every value returns exactly as it was kept: texts of any length, empty texts, and a
+    // text where a number was.
+    const std::string columns = sharedColumns(db);
+    const std::string where = std::string(" FROM ") + kKeptTable + " WHERE " + kKeptId + "=?";
+    const Value key{static_cast<std::int64_t>(id)};
+    {
+        Statement found(db, "SELECT 1" + where);
+        found.bind(1, key);
+        if (!found.step())
+            throw DatabaseError(none);
+    }
     connection.beforeChange();  // the daily backup, before the transaction begins
     Transaction transaction(db);
-    Statement forget(db, std::string("DELETE FROM ") + kKeptTable + " WHERE " + kKeptId + "=?");
-    forget.bind(1, Value{static_cast<std::int64_t>(id)});
+    Statement put(db, "INSERT INTO table1 (" + columns + ") SELECT " + columns + where);
+    put.bind(1, key);
+    put.step();
+    long long rowid = sqlite3_last_insert_rowid(db);
+    Statement forget(db, "DELETE" + where);
+    forget.bind(1, key);
     forget.step();
-    ledger.append();
-    try {
-        for (const auto& [name, value] : values) {
-            if (ledger.findField(name) >= 0)
-                ledger.setField(name, value);
-        }
-        ledger.post();  // a part of this transaction
-    } catch (...) {
-        if (ledger.state() == DataSetState::Insert)
-            ledger.cancel();
-        throw;
-    }
-    try {
-        transaction.commit();
-    } catch (...) {
-        // The dataset holds a row the file does not: read the table again.
-        try {
-            ledger.close();
-            ledger.open();
-            ledger.last();
-        } catch (...) {
-        }
-        throw;
-    }
+    transaction.commit();
+    ledger.adoptRow(rowid);
 }
 
 int purgeDeletedRows(Connection& connection, int days)

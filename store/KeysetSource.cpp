@@ -111,6 +111,13 @@ long long KeysetSource::insert(const std::vector<Value>& values, const std::vect
     return rowids_.size() - 1;
 }
 
+long long KeysetSource::adopt(long long rowid)
+{
+    fetch(LLONG_MAX);
+    rowids_.push_back(rowid);
+    return rowids_.size() - 1;
+}
+
 void KeysetSource::update(long long row, const std::vector<Value>& values, const std::vector<bool>& set)
 {
     long long rowid = rowids_.at(row);

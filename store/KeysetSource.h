@@ -26,6 +26,7 @@ public:
     long long knownRows() const override { return rowids_.size(); }
     bool allKnown() const override { return keyset_ == nullptr; }
     void fetch(long long upTo) override;
+    long long adopt(long long rowid) override;
     Value value(long long row, int field) override;
     long long rowsInMemory() const override { return static_cast<long long>(cache_.size()); }
     long long insert(const std::vector<Value>& values, const std::vector<bool>& set) override;

@@ -24,6 +24,9 @@ public:
     virtual long long insert(const std::vector<Value>&, const std::vector<bool>&) { return -1; }
     virtual void update(long long, const std::vector<Value>&, const std::vector<bool>&) {}
     virtual void remove(long long) {}
+    // Takes in a row that a statement of our own has just added to the table, as the last
+    // row; returns its position.
+    virtual long long adopt(long long) { return -1; }
 
 protected:
     std::vector<FieldDef> fields_;

@@ -171,3 +171,76 @@ TEST(KeptRows, AnOlderFileGetsTheKeptTableOnceAndNothingElseChanges)
     ledger.tidyKeptRows();  // a second time changes nothing
     EXPECT_EQ(tableText("sqlite_master"), upgraded);
 }
+
+namespace {
+
+// The last row of table1 as the engine quotes it, without its rowid.
+std::string lastRowValues()
+{
+    std::string row = tableText("table1").back();
+    return row.substr(row.find('|'));
+}
+
+long long keptIdOfNewestDeletion(Ledger& ledger)
+{
+    return std::get<std::int64_t>(listDeletedRows(ledger.connection()).rows.at(0).at(0));
+}
+
+}  // namespace
+
+// Whatever a row holds (a name longer than its column, empty texts, a text where a number
+// goes) comes back exactly; and an id once given is never given again, so a repeated undelete
+// of the same id cannot bring back another row.
+TEST(KeptRows, AnUndeleteReturnsEveryValueExactlyAndNoIdIsGivenTwice)
+{
+    LedgerFolder folder(true);
+    testutil::rawExec(kDefaultLedgerFile, "INSERT INTO table1 (名称, 单位, 单价, 数量, 小计, 收支, 备注, 日期) VALUES ("
+                                          "'" + std::string(60, 'n') + "', '', 'abc', 1, 2, 0, '', '2008-07-01 00:00:00')");
+    const std::string values = lastRowValues();
+    Ledger ledger(kDefaultLedgerFile, kDefaultPassword);
+    TableDataset& table = ledger.ledgerTable();
+    table.open();
+    table.last();
+    table.remove();
+    const long long first = keptIdOfNewestDeletion(ledger);
+    undeleteRow(table, first);
+    EXPECT_EQ(lastRowValues(), values);
+    EXPECT_EQ(table.currentRow(), 30);
+
+    table.remove();
+    const long long second = keptIdOfNewestDeletion(ledger);
+    EXPECT_GT(second, first) << "the id of a row put back is not given again";
+    EXPECT_EQ(errorOf([&] { undeleteRow(table, first); }), "There is no deleted row " + std::to_string(first));
+    undeleteRow(table, second);
+    EXPECT_EQ(lastRowValues(), values);
+}
+
+// A file whose kept table gave ids again gets one that does not, with every kept row and id.
+TEST(KeptRows, AnOlderKeptTableIsRebuiltOnceKeepingEveryRowAndId)
+{
+    LedgerFolder folder(true);
+    testutil::rawExec(kDefaultLedgerFile,
+                      "DELETE FROM table1 WHERE 名称='猪肉';"
+                      "CREATE TABLE old AS SELECT * FROM table1_deleted; DROP TABLE table1_deleted;"
+                      "CREATE TABLE table1_deleted (编号 INTEGER PRIMARY KEY, 删除时间 DATETIME NOT NULL, 名称 TEXT(50),"
+                      "  单位 TEXT(10), 单价 DOUBLE, 数量 DOUBLE, 小计 DOUBLE, 收支 YESNO, 备注 LONGTEXT, 日期 DATETIME);"
+                      "INSERT INTO table1_deleted SELECT * FROM old; DROP TABLE old;");
+    const auto kept = tableText("table1_deleted");
+    ASSERT_EQ(kept.size(), 3u);
+    {
+        Ledger ledger(kDefaultLedgerFile, kDefaultPassword);
+        ledger.tidyKeptRows();
+        EXPECT_EQ(tableText("table1_deleted"), kept);
+        TableDataset& table = ledger.ledgerTable();
+        table.open();
+        table.last();
+        table.remove();
+        EXPECT_EQ(keptIdOfNewestDeletion(ledger), 4);
+        undeleteRow(table, 4);
+        table.remove();
+        EXPECT_EQ(keptIdOfNewestDeletion(ledger), 5);
+        const auto rebuilt = tableText("sqlite_master");
+        ledger.tidyKeptRows();  // a second time changes nothing
+        EXPECT_EQ(tableText("sqlite_master"), rebuilt);
+    }
+}
