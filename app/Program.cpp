@@ -23,8 +23,12 @@ Program::Program(QApplication& app, const std::string& file, const std::string& 
     app.setWindowIcon(ui::appIcon());
     mainWindow_ = std::make_unique<MainWindow>(ledger_.ledgerTable());
     ui::installSkin(app);
-    ledger_.dailyBackup().setFailureListener(
-        [this](const std::string& reason) { mainWindow_->showBackupFailure(QString::fromStdString(reason)); });
+    // Told on the thread that finishes the day's copy: shown on the window's own.
+    ledger_.dailyBackup().setFailureListener([window = mainWindow_.get()](const std::string& reason) {
+        QMetaObject::invokeMethod(window, [window, text = QString::fromStdString(reason)] {
+            window->showBackupFailure(text);
+        }, Qt::QueuedConnection);
+    });
     ui::guard([this] { ledger_.tidyKeptRows(); });
     entryDialog_ = std::make_unique<EntryDialog>(ledger_.ledgerTable(), ledger_.lookupTable());
     queryWindow_ = std::make_unique<QueryWindow>(ledger_.connection(), ledger_.lookupTable());

@@ -9,57 +9,51 @@
 #include <filesystem>
 
 #include "store/Connection.h"
+#include "store/EngineFiles.h"
 #include "store/Errors.h"
-#include "store/LedgerFile.h"
+#include "store/LedgerFiles.h"
 
 namespace store {
 namespace fs = std::filesystem;
 namespace {
 
-// Writes a file's data to the disk.
-bool syncFile(const std::string& path)
+std::string systemMessage(int code)
 {
-    int fd = ::open(path.c_str(), O_RDONLY);
+    return code == ENOSPC ? "database or disk is full" : std::strerror(code);
+}
+
+// A new file of our own, for writing; throws StoreError("<what>: <reason>").
+int createFile(const std::string& path, const std::string& what)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+        throw StoreError(what + ": " + systemMessage(errno));
+    return fd;
 }
 
-// Removes a database file and the files the engine keeps beside it.
-void removeWithCompanions(const std::string& path)
+void closeFile(int fd, const std::string& what)
 {
-    std::error_code ignored;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        fs::remove(path + suffix, ignored);
+    if (::close(fd) != 0)
+        throw StoreError(what + ": " + systemMessage(errno));
 }
 
-std::string folderOf(const std::string& path)
+// Copies the main file (or the log) that `source` has open into the new file `path`; returns
+// the bytes copied. An empty log makes no file.
+std::int64_t copyInto(sqlite3* source, EngineFile which, const std::string& path, const std::string& what)
 {
-    fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? "." : parent.string();
-}
-
-// A handle on `file` keyed like every ledger; throws StoreError with `what` and the engine's words.
-sqlite3* openKeyed(const std::string& file, const std::string& password, int flags, const std::string& what)
-{
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+    int fd = createFile(path, what);
+    std::int64_t copied = 0;
     try {
-        if (rc != SQLITE_OK)
-            throw StoreError(what + ": " + engineMessage(db));
-        applyCipherSettings(db, password);
-    } catch (const StoreError& e) {
-        sqlite3_close(db);
-        throw StoreError(e.what());
+        copied = copyEngineFile(source, which, fd, what);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
-    return db;
+    closeFile(fd, what);
+    if (copied == 0 && which == EngineFile::Log)
+        fs::remove(path);
+    return copied;
 }
-
-}  // namespace
-
-namespace {
 
 // Makes `part` through the engine's online backup: every page is read from `source` and written
 // again, decrypted and encrypted once more on the way. Works on any source the engine can read.
@@ -88,11 +82,25 @@ void copyThroughEngine(sqlite3* source, const std::string& part, const std::stri
     }
 }
 
-void copyBytes(const std::string& from, const std::string& to, const std::string& what)
+// Makes `part` (and "<part>-wal") from the bytes of the file open on `source` and of its
+// write-ahead log: the pages stay encrypted as they are, so this costs a file copy, not a pass
+// through the cipher. The handle holds the write lock meanwhile, so nobody changes what is
+// copied. Returns false, having made nothing, when the write lock cannot be taken (a file open
+// only for reading, or another program writing); whether a log was copied in `hasLog`.
+bool copyFileBytes(sqlite3* source, const std::string& part, bool& hasLog, const std::string& what)
 {
-    std::error_code error;
-    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, error))
-        throw StoreError(what + ": " + error.message());
+    if (sqlite3_exec(source, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    try {
+        copyInto(source, EngineFile::Main, part, what);
+        hasLog = firstText(source, "PRAGMA journal_mode") == "wal" &&
+                 copyInto(source, EngineFile::Log, part + "-wal", what) > 0;
+    } catch (...) {
+        sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);  // nothing was written
+        throw;
+    }
+    sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);  // nothing was written
+    return true;
 }
 
 // Folds a copied write-ahead log into the copied file, so that the copy is one file. The
@@ -114,64 +122,71 @@ void foldLog(const std::string& part, const std::string& password, const std::st
         throw StoreError(what + ": the copied log was not folded into the copy");
 }
 
-// Makes `part` from the bytes of the file open on `source`, as they are on disk: its pages
-// stay encrypted as they are, so this costs a file copy, not a pass through the cipher. The
-// handle holds the write lock meanwhile, so nobody changes what is copied: with a write-ahead
-// log, the file and its log are copied together and folded into one. Returns false, having
-// made nothing, when the write lock cannot be taken (a file open only for reading, or another
-// program writing).
-bool copyFileBytes(sqlite3* source, const std::string& part, const std::string& password,
-                   const std::string& what)
-{
-    if (sqlite3_exec(source, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return false;
-    int rc = SQLITE_OK;
-    const bool logged = firstText(source, "PRAGMA journal_mode", &rc) == "wal";
-    const std::string file = sqlite3_db_filename(source, "main");
-    try {
-        if (rc != SQLITE_OK)
-            throw StoreError(what + ": " + engineMessage(source));
-        copyBytes(file, part, what);
-        std::error_code absent;
-        if (logged && fs::file_size(file + "-wal", absent) > 0 && !absent)
-            copyBytes(file + "-wal", part + "-wal", what);  // an empty log holds nothing to fold
-    } catch (...) {
-        sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);  // nothing was written
-        throw;
-    }
-    sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);  // nothing was written
-    if (fs::exists(part + "-wal"))
-        foldLog(part, password, what);
-    return true;
-}
+std::string whatFor(const std::string& dest) { return "Could not make the backup '" + dest + "'"; }
 
 }  // namespace
 
-void copyLedger(sqlite3* source, const std::string& dest, const std::string& password)
+LedgerCopy::LedgerCopy(sqlite3* source, std::string dest, std::string password)
+    : dest_(std::move(dest)), part_(workingName(dest_, "part")), password_(std::move(password)),
+      ledger_(sqlite3_db_filename(source, "main"))
 {
-    std::string part = dest + ".part";
-    removeWithCompanions(part);
-    std::string what = "Could not make the backup '" + dest + "'";
+    removeWithCompanions(part_);
     try {
-        if (!copyFileBytes(source, part, password, what))
-            copyThroughEngine(source, part, password, what);
-    } catch (const StoreError&) {
-        removeWithCompanions(part);
+        if (!copyFileBytes(source, part_, hasLog_, whatFor(dest_)))
+            copyThroughEngine(source, part_, password_, whatFor(dest_));
+    } catch (...) {
+        removeWithCompanions(part_);
+        throw;
+    }
+}
+
+LedgerCopy::~LedgerCopy()
+{
+    if (!done_)
+        removeWithCompanions(part_);
+}
+
+bool LedgerCopy::finish(bool replace)
+{
+    const std::string what = whatFor(dest_);
+    try {
+        if (hasLog_)
+            foldLog(part_, password_, what);
+        copyPermissions(ledger_, part_);
+        if (!syncPath(part_))
+            throw StoreError(what + ": " + systemMessage(errno));
+    } catch (...) {
+        removeWithCompanions(part_);
+        done_ = true;
         throw;
     }
     std::error_code error;
-    if (!syncFile(part))
-        error = std::error_code(errno, std::generic_category());
-    else
-        fs::rename(part, dest, error);
-    if (error) {
-        removeWithCompanions(part);
-        throw StoreError(what + ": " + error.message());
+    bool taken = true;
+    if (replace) {
+        fs::rename(part_, dest_, error);
+    } else if (::link(part_.c_str(), dest_.c_str()) == 0) {
+        fs::remove(part_, error);
+    } else if (errno == EEXIST) {
+        taken = false;  // another program's copy of the same moment stays
+    } else if (!fs::exists(dest_)) {
+        fs::rename(part_, dest_, error);  // a file system without hard links
+    } else {
+        taken = false;
     }
-    syncFile(folderOf(dest));
+    removeWithCompanions(part_);
+    done_ = true;
+    if (error)
+        throw StoreError(what + ": " + error.message());
+    syncPath(folderOf(dest_));
+    return taken;
 }
 
-void checkLedgerCopy(const std::string& file, const std::string& password)
+void copyLedger(sqlite3* source, const std::string& dest, const std::string& password)
+{
+    LedgerCopy(source, dest, password).finish(true);
+}
+
+void checkLedgerCopy(const std::string& file, const std::string& password, bool quick)
 {
     if (!fs::is_regular_file(file))
         throw StoreError("Could not find the backup '" + file + "'");
@@ -180,9 +195,10 @@ void checkLedgerCopy(const std::string& file, const std::string& password)
     firstText(db, "SELECT count(*) FROM sqlite_master", &rc);
     std::string problem;
     if (rc == SQLITE_NOTADB) {
+        bool encrypted = looksEncrypted(db);
         sqlite3_close(db);
         std::string message = "'" + file + "' does not open with this password, or is not a ledger file";
-        if (looksEncrypted(file))
+        if (encrypted)
             throw WrongPasswordError(message);
         throw StoreError(message);
     } else if (rc != SQLITE_OK) {
@@ -190,7 +206,7 @@ void checkLedgerCopy(const std::string& file, const std::string& password)
     } else if (firstText(db, "SELECT name FROM sqlite_master WHERE type='table' AND name='table1'", &rc).empty()) {
         problem = "'" + file + "' is not a ledger file";
     } else {
-        std::string verdict = firstText(db, "PRAGMA integrity_check", &rc);
+        std::string verdict = firstText(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", &rc);
         if (rc != SQLITE_OK)
             problem = "'" + file + "' is damaged: " + engineMessage(db);
         else if (verdict != "ok")
@@ -199,54 +215,6 @@ void checkLedgerCopy(const std::string& file, const std::string& password)
     sqlite3_close(db);
     if (!problem.empty())
         throw StoreError(problem);
-}
-
-std::string restoreLedger(const std::string& backup, const std::string& file, const std::string& password)
-{
-    std::string kept = file + ".before-restore";
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(kept)))
-        throw StoreError("'" + kept + "' already exists: move it away first. Nothing was restored");
-    if (!fs::is_regular_file(backup))
-        throw StoreError("Could not find the backup '" + backup + "'");
-    // The check runs on a copy, so that the backup itself is never changed.
-    std::string part = file + ".restore-part";
-    removeWithCompanions(part);
-    if (!fs::copy_file(backup, part, fs::copy_options::overwrite_existing, error)) {
-        removeWithCompanions(part);
-        throw StoreError("Could not copy the backup '" + backup + "' beside '" + file + "': " + error.message());
-    }
-    try {
-        checkLedgerCopy(part, password);
-    } catch (const StoreError& e) {
-        removeWithCompanions(part);
-        std::string message = e.what();
-        std::string::size_type at = message.find(part);
-        if (at != std::string::npos)
-            message.replace(at, part.size(), backup);
-        message += ". Nothing was restored";
-        if (dynamic_cast<const WrongPasswordError*>(&e))
-            throw WrongPasswordError(message);
-        throw StoreError(message);
-    }
-    syncFile(part);
-    bool hadFile = fs::exists(fs::symlink_status(file));
-    if (hadFile) {
-        fs::rename(file, kept, error);
-        // The write-ahead log belongs to the file it was written for.
-        if (!error && fs::exists(file + "-wal"))
-            fs::rename(file + "-wal", kept + "-wal", error);
-        if (!error)
-            fs::remove(file + "-shm", error);
-    }
-    if (!error)
-        fs::rename(part, file, error);
-    if (error) {
-        removeWithCompanions(part);
-        throw StoreError("Could not put the backup in the place of '" + file + "': " + error.message());
-    }
-    syncFile(folderOf(file));
-    return hadFile ? kept : std::string();
 }
 
 }  // namespace store

@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 
 #include "store/Dataset.h"
 #include "store/DialectFunctions.h"
 #include "store/Errors.h"
-#include "store/LedgerFile.h"
+#include "store/EngineFiles.h"
 
 namespace store {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kCachePages = 4000;  // 16 MB at 4 KB pages: room for long scans
 constexpr off_t kPageSize = 4096;
+constexpr int kMovedRetries = 3;
 
 std::string currentFolder()
 {
@@ -93,6 +95,21 @@ bool inWalMode(sqlite3* db) { return firstText(db, "PRAGMA journal_mode") == "wa
 int verifyReadable(sqlite3* db)
 {
     return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+// Every ledger keeps a write-ahead log, so that readers and one writer share the file. A file
+// that a program stopped half-way through a change of its journal left without one gets it back
+// when it can (that needs the only handle on the file), and the rollback journal left beside it
+// goes. A file that can only be read is left as it is.
+void keepWriteAheadLog(sqlite3* db, const std::string& file)
+{
+    if (sqlite3_db_readonly(db, "main") == 1 || inWalMode(db))
+        return;
+    if (firstText(db, "PRAGMA journal_mode = WAL") == "wal") {
+        verifyReadable(db);  // opens the log on this handle, which then removes it when it closes last
+        std::error_code ignored;
+        std::filesystem::remove(file + "-journal", ignored);
+    }
 }
 
 }  // namespace
@@ -174,8 +191,9 @@ sqlite3* Connection::openHandle(int flags) const
     auto fail = [&](int code) {
         std::string ours = openFailure(file_, code);
         std::string msg = ours.empty() ? engineMessage(db) : ours;
+        bool encrypted = code == SQLITE_NOTADB && looksEncrypted(db);
         sqlite3_close(db);
-        if (code == SQLITE_NOTADB && looksEncrypted(file_))
+        if (encrypted)
             throw WrongPasswordError(msg);
         throw EngineError(msg);
     };
@@ -209,7 +227,14 @@ void Connection::open()
     if (db_)
         return;
     sqlite3* db = openHandle(SQLITE_OPEN_READWRITE);
+    // A file that another program put in this name's place between our opening it and our
+    // first read is the wrong file: open the one that has the name now.
+    for (int tries = 0; fileHasMoved(db) && tries < kMovedRetries; ++tries) {
+        sqlite3_close(db);
+        db = openHandle(SQLITE_OPEN_READWRITE);
+    }
     sqlite3_exec(db, ("PRAGMA cache_size = " + std::to_string(kCachePages)).c_str(), nullptr, nullptr, nullptr);
+    keepWriteAheadLog(db, file_);
     db_ = db;
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "store/Connection.h"
 #include "store/Errors.h"
@@ -131,19 +130,6 @@ bool exists(const std::string& path)
 }
 
 }  // namespace
-
-bool looksEncrypted(const std::string& path)
-{
-    constexpr long long kPageSize = 4096;  // the pinned page size
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0 || st.st_size % kPageSize != 0)
-        return false;
-    char head[16] = {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(head, sizeof head))
-        return false;
-    return std::memcmp(head, "SQLite format 3", sizeof head) != 0;  // the plain header ends in a zero byte
-}
 
 void createLedgerFile(const std::string& path, const std::string& password, bool demo)
 {

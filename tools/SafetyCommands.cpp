@@ -4,10 +4,12 @@
 #include <iostream>
 
 #include "store/Backup.h"
+#include "store/DateText.h"
 #include "store/Errors.h"
 #include "store/KeptRows.h"
 #include "store/LedgerPassword.h"
 #include "store/Locale.h"
+#include "store/Restore.h"
 #include "tools/Args.h"
 #include "tools/Passwords.h"
 #include "tools/TextTable.h"
@@ -18,9 +20,10 @@ namespace {
 constexpr const char* kForgotten =
     "A forgotten password cannot be recovered: without it neither the ledger nor its backups can be opened.\n";
 
-Args passwordArgs(const std::vector<std::string>& argv, std::size_t minFiles, std::size_t maxFiles)
+Args passwordArgs(const std::vector<std::string>& argv, std::size_t minFiles, std::size_t maxFiles,
+                  const std::set<std::string>& flags = {})
 {
-    Args a = parseArgs(argv, {"--password", "--password-file"}, {});
+    Args a = parseArgs(argv, {"--password", "--password-file"}, flags);
     expectArguments(a, minFiles, maxFiles);
     return a;
 }
@@ -51,26 +54,34 @@ int changePasswordCommand(const std::vector<std::string>& argv, std::ostream& ou
     std::string chosen = askPassword("New password: ");
     if (askPassword("New password again: ") != chosen)
         throw store::StoreError("The two new passwords differ; the password was left as it was");
-    store::changePassword(file, old, chosen);
+    store::PasswordChange change = store::changePassword(file, old, chosen);
     out << "The password of '" << file << "' was changed.\n";
-    return 0;
+    out << change.backupsChanged << (change.backupsChanged == 1 ? " backup was" : " backups were")
+        << " re-encrypted with the new password.\n";
+    if (change.backupsLeft.empty())
+        return 0;
+    std::cerr << "These backups still open with an earlier password:\n";
+    for (const std::string& left : change.backupsLeft)
+        std::cerr << "  " << left << "\n";
+    return 1;
 }
 
 int backupCommand(const std::vector<std::string>& argv, std::ostream& out)
 {
-    Args a = passwordArgs(argv, 1, 2);
+    Args a = passwordArgs(argv, 1, 2, {"--force"});
     std::string file = a.positional[0];
     OpenLedger open = openLedger(a, file);
-    sqlite3* source = open.ledger->connection().handle();
-    std::string made;
-    if (a.positional.size() == 2) {
-        made = a.positional[1];
-        if (std::filesystem::exists(std::filesystem::symlink_status(made)))
-            throw store::StoreError("'" + made + "' already exists; it was left as it was");
-        store::copyLedger(source, made, open.password);
-    } else {
-        made = open.ledger->dailyBackup().makeCopy(source);
-    }
+    store::DailyBackup& backups = open.ledger->dailyBackup();
+    std::string made = a.positional.size() == 2 ? a.positional[1] : backups.copyAt(store::now());
+    bool replace = a.has("--force");
+    if (!replace && std::filesystem::exists(std::filesystem::symlink_status(made)))
+        throw store::StoreError("'" + made + "' already exists; it was left as it was (--force replaces it)");
+    if (a.positional.size() == 1)
+        std::filesystem::create_directories(backups.folder());
+    store::LedgerCopy copy(open.ledger->connection().handle(), made, open.password);
+    if (!copy.finish(replace))
+        throw store::StoreError("'" + made + "' already exists; it was left as it was (--force replaces it)");
+    store::checkLedgerCopy(made, open.password, true);
     out << made << "\n";
     return 0;
 }

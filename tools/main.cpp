@@ -1,4 +1,6 @@
 // plumeth-cli: the ledger from the command line, through the same store as the program.
+#include <sys/prctl.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,7 +23,7 @@ const char* const kUsage =
     "  plumeth-cli chart [PASSWORD] FILE --by month|item [--from yyyy-m-d] [--to yyyy-m-d]\n"
     "                    --out FILE.png|FILE.svg [--size WxH]\n"
     "  plumeth-cli passwd [PASSWORD] FILE\n"
-    "  plumeth-cli backup [PASSWORD] FILE [DEST]\n"
+    "  plumeth-cli backup [PASSWORD] FILE [DEST] [--force]\n"
     "  plumeth-cli restore [PASSWORD] BACKUP FILE\n"
     "  plumeth-cli deleted [PASSWORD] FILE\n"
     "  plumeth-cli undelete [PASSWORD] FILE ID\n"
@@ -34,6 +36,8 @@ const char* const kUsage =
 
 int main(int argc, char** argv)
 {
+    // A core dump would hold the passwords this process is handed or asks for.
+    prctl(PR_SET_DUMPABLE, 0);
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         if (args.empty())

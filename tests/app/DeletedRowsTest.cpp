@@ -101,6 +101,7 @@ TEST_F(SafetyWindows, ABackupThatCannotBeMadeIsToldInTheStatusBarAndTheChangeSto
     entry.name = "new";
     entry.price = entry.quantity = entry.subtotal = "1";
     store::appendEntry(table(), entry, '.');
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->currentMessage().isEmpty(); }, 3000));
     EXPECT_TRUE(bar->currentMessage().startsWith(
         "今天的自动备份没有做成：Could not make the folder 'backups' for the backups: "))
         << bar->currentMessage().toStdString();

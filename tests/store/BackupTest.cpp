@@ -4,7 +4,11 @@
 // else is touched.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "TempLedger.h"
@@ -60,6 +64,7 @@ TEST(Backup, TheDaysFirstChangeIsCopiedBeforeItAndTheCopyPassesTheCheck)
     Ledger ledger(kDefaultLedgerFile, kDefaultPassword);
     ledger.dailyBackup().clock = [] { return july(1); };
     addEntry(ledger);
+    ledger.dailyBackup().wait();
     const std::string copy = "backups/db1-2008-07-01.mdb";
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_NO_THROW(checkLedgerCopy(copy, kDefaultPassword));
@@ -85,6 +90,7 @@ TEST(Backup, FifteenDaysOfChangesKeepTheNewestFourteenCopies)
     ledger.dailyBackup().clock = [&] { return july(day); };
     for (day = 1; day <= 15; ++day)
         addEntry(ledger);
+    ledger.dailyBackup().wait();
     std::set<std::string> expected{"notes.txt", "db1-old.mdb"};
     for (int d = 2; d <= 15; ++d)
         expected.insert(formatDateTime(july(d), "'db1-'yyyy-MM-dd'.mdb'"));
@@ -149,71 +155,88 @@ TEST(Backup, ACopyHoldsEveryCommittedRowWhateverTheJournal)
     }
 }
 
-TEST(Backup, RestorePutsTheBackupInPlaceAndKeepsTheCurrentFileWithItsLog)
+namespace {
+
+void setWrittenAt(const std::string& file, int daysAgo)
 {
-    LedgerFolder folder(true);
-    std::string copy;
-    {
-        Ledger ledger(kDefaultLedgerFile, kDefaultPassword);
-        ledger.ledgerTable().open();
-        copy = ledger.dailyBackup().makeCopy(ledger.connection().handle());
-        addEntry(ledger);
-        // The state a program that stopped short leaves: the last row only in the log.
-        fs::copy_file("db1.mdb", "crashed.mdb");
-        fs::copy_file("db1.mdb-wal", "crashed.mdb-wal");
-    }
-    EXPECT_EQ(restoreLedger(copy, "crashed.mdb", kDefaultPassword), "crashed.mdb.before-restore");
-    EXPECT_FALSE(fs::exists("crashed.mdb-wal"));
-    EXPECT_EQ(rowsIn("crashed.mdb"), 30);
-    EXPECT_EQ(rowsIn("crashed.mdb.before-restore"), 31) << "the kept file has every row it had";
-    EXPECT_NO_THROW(checkLedgerCopy(copy, kDefaultPassword)) << "the backup itself is unchanged";
-    EXPECT_EQ(errorOf([&] { restoreLedger(copy, "crashed.mdb", kDefaultPassword); }),
-              "'crashed.mdb.before-restore' already exists: move it away first. Nothing was restored");
-    EXPECT_EQ(restoreLedger(copy, "lost.mdb", kDefaultPassword), "") << "a lost file is restored too";
-    EXPECT_EQ(rowsIn("lost.mdb"), 30);
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(24 * daysAgo));
 }
 
-TEST(Backup, RestoreRefusesABackupThatFailsTheCheckAndKeepsTheCurrentFile)
+}  // namespace
+
+// Copies are kept by when they were written, not by the day in their names: with the clock
+// set back, the day's new copy is the newest and stays; the oldest written goes.
+TEST(Backup, CopiesAreKeptByWhenTheyWereMadeAndTheNewOneAlwaysStays)
 {
     LedgerFolder folder(true);
+    fs::create_directory("backups");
+    for (int d = 1; d <= 14; ++d) {
+        std::string name = "backups/" + formatDateTime(DateTime{2030, 1, d}, "'db1-'yyyy-MM-dd'.mdb'");
+        std::ofstream(name) << "copy";
+        setWrittenAt(name, 30 - d);
+    }
+    Ledger ledger(kDefaultLedgerFile, kDefaultPassword);
+    ledger.dailyBackup().clock = [] { return july(1); };  // long before the others' days
+    addEntry(ledger);
+    ledger.dailyBackup().wait();
+    std::set<std::string> expected{"db1-2008-07-01.mdb"};
+    for (int d = 2; d <= 14; ++d)
+        expected.insert(formatDateTime(DateTime{2030, 1, d}, "'db1-'yyyy-MM-dd'.mdb'"));
+    EXPECT_EQ(backupNames(), expected);
+}
+
+// A copy that fails its check never takes the place of a good one: it is removed, the user is
+// told once, and the fourteen good copies stay. Working files of copies whose program stopped
+// half-way go with the next copy; those of a program still running stay.
+TEST(Backup, ACopyOfADamagedLedgerIsRemovedAndToldAndTheGoodOnesStay)
+{
+    LedgerFolder folder(true);
+    // A table that the changes below never touch, holding a damaged page.
+    testutil::rawExec(kDefaultLedgerFile, "CREATE TABLE notes (t); INSERT INTO notes VALUES (hex(randomblob(2000)))");
+    int page = 0;
+    {
+        Connection db(kDefaultLedgerFile, kDefaultPassword);
+        db.open();
+        page = std::stoi(firstText(db.handle(), "SELECT rootpage FROM sqlite_master WHERE name='notes'"));
+    }
+    {
+        std::fstream file(kDefaultLedgerFile, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((page - 1) * 4096 + 200);
+        file.write("damaged!", 8);
+    }
+    fs::create_directory("backups");
+    std::set<std::string> good;
+    for (int d = 1; d <= 14; ++d) {
+        good.insert(formatDateTime(july(d), "'db1-'yyyy-MM-dd'.mdb'"));
+        std::ofstream("backups/" + *good.rbegin()) << "copy";
+    }
+    const std::string stale = "db1-2008-07-20.mdb.999999999.part", running = "db1-2008-07-20.mdb." +
+                                                                             std::to_string(getppid()) + ".part";
+    std::ofstream("backups/" + stale) << "left";
+    std::ofstream("backups/" + running) << "being made";
+    std::vector<std::string> told;
     {
         Ledger ledger(kDefaultLedgerFile, kDefaultPassword);
-        ledger.connection().open();
-        copyLedger(ledger.connection().handle(), "good.mdb", kDefaultPassword);
+        ledger.dailyBackup().clock = [] { return july(20); };
+        ledger.dailyBackup().setFailureListener([&](const std::string& reason) { told.push_back(reason); });
+        addEntry(ledger);
+        addEntry(ledger);
     }
-    std::string good = readBytes("good.mdb");
-    ASSERT_GT(good.size(), 3 * 4096u);
-    std::string damaged = good;
-    for (std::size_t i = 2 * 4096 + 100; i < 2 * 4096 + 140; ++i)
-        damaged[i] = static_cast<char>(~damaged[i]);
-    std::ofstream("damaged.mdb", std::ios::binary) << damaged;
-    std::ofstream("short.mdb", std::ios::binary) << good.substr(0, 4096 + 10);
-    {
-        sqlite3* plain = nullptr;
-        sqlite3_open("plain.mdb", &plain);
-        sqlite3_exec(plain, "CREATE TABLE t (a)", nullptr, nullptr, nullptr);
-        sqlite3_close(plain);
-    }
-    testutil::rawExec(kDefaultLedgerFile, "SELECT 1");
-    const std::string current = readBytes(kDefaultLedgerFile);
+    EXPECT_EQ(rowsIn(kDefaultLedgerFile), 32) << "the changes were stored";
+    good.insert(running);
+    EXPECT_EQ(backupNames(), good);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("Today's backup 'backups/db1-2008-07-20.mdb' failed its check and was removed", 0), 0u)
+        << told[0];
+}
 
-    struct Case {
-        const char* name;
-        std::string backup, password, message;
-    };
-    const Case cases[] = {
-        {"damaged page", "damaged.mdb", kDefaultPassword, "'damaged.mdb' is damaged"},
-        {"cut short", "short.mdb", kDefaultPassword, "'short.mdb' "},
-        {"another password", "good.mdb", "other", "'good.mdb' does not open with this password"},
-        {"not encrypted", "plain.mdb", kDefaultPassword, "'plain.mdb' does not open with this password"},
-        {"missing", "none.mdb", kDefaultPassword, "Could not find the backup 'none.mdb'"},
-    };
-    for (const auto& c : cases) {
-        std::string message = errorOf([&] { restoreLedger(c.backup, kDefaultLedgerFile, c.password); });
-        EXPECT_EQ(message.rfind(c.message, 0), 0u) << c.name << ": " << message;
-        EXPECT_EQ(readBytes(kDefaultLedgerFile), current) << c.name;
-        EXPECT_FALSE(fs::exists("db1.mdb.before-restore")) << c.name;
-        EXPECT_FALSE(fs::exists("db1.mdb.restore-part")) << c.name;
-    }
-    EXPECT_EQ(readBytes("damaged.mdb"), damaged) << "a backup is only read";
+TEST(Backup, ACopyHasTheLedgersPermissions)
+{
+    LedgerFolder folder(true);
+    fs::permissions(kDefaultLedgerFile, fs::perms::owner_read | fs::perms::owner_write);
+    Ledger ledger(kDefaultLedgerFile, kDefaultPassword);
+    addEntry(ledger);
+    ledger.dailyBackup().wait();
+    EXPECT_EQ(fs::status("backups/db1-" + formatDateTime(today(), "yyyy-MM-dd") + ".mdb").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
 }

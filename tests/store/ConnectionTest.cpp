@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "TempLedger.h"
 #include "store/Connection.h"
 #include "store/Ledger.h"
@@ -104,6 +107,23 @@ TEST(Connection, FileLockedByAnotherProgramIsReportedAsLocked)
     EXPECT_EQ(openError("db1.mdb"), kLockedMessage);
     execSql(other, "COMMIT");
     sqlite3_close(other);
+}
+
+// A program stopped half-way through a change of its journal leaves the file under a rollback
+// journal, with a zeroed journal beside it; the next open gives it its log back and removes the
+// journal. A file that another program has open keeps its mode until it is alone.
+TEST(Connection, TheWriteAheadLogComesBackOnOpen)
+{
+    LedgerFolder folder;
+    testutil::rawExec(kDefaultLedgerFile, "PRAGMA journal_mode = DELETE");
+    std::ofstream(std::string(kDefaultLedgerFile) + "-journal", std::ios::binary) << std::string(8192, '\0');
+    {
+        Connection db(kDefaultLedgerFile, kDefaultPassword);
+        db.open();
+        EXPECT_EQ(firstText(db.handle(), "PRAGMA journal_mode"), "wal");
+        EXPECT_FALSE(std::filesystem::exists(std::string(kDefaultLedgerFile) + "-journal"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::string(kDefaultLedgerFile) + "-wal")) << "the log goes when it closes";
 }
 
 TEST(Connection, EngineMessagesLoseTrailingBlanksBreaksAndFullStops)

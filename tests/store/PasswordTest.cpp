@@ -1,9 +1,14 @@
 // Changing a ledger's password: the new one opens the file, the old one no longer does, and a
 // refused change leaves every byte of the file as it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "TempLedger.h"
+#include "store/Backup.h"
 #include "store/Connection.h"
+#include "store/DateText.h"
 #include "store/Errors.h"
 #include "store/Ledger.h"
 #include "store/LedgerPassword.h"
@@ -87,4 +92,63 @@ TEST(Password, ARefusedChangeLeavesTheFileAsItWas)
         testutil::rawExec(kDefaultLedgerFile, "SELECT 1");
         EXPECT_EQ(readBytes(kDefaultLedgerFile), before);
     }
+}
+
+namespace {
+
+// The copies in the backup folder: one made by the day's first change, one made by hand, and
+// one under a password of its own.
+void makeBackups()
+{
+    Ledger ledger(kDefaultLedgerFile, kDefaultPassword);
+    ledger.ledgerTable().open();
+    ledger.dailyBackup().makeCopy(ledger.connection().handle());
+    copyLedger(ledger.connection().handle(), ledger.dailyBackup().copyAt(DateTime{2030, 1, 2, 9, 30, 0}),
+               kDefaultPassword);
+    copyLedger(ledger.connection().handle(), "backups/db1-elsewhere.mdb", kDefaultPassword);
+    std::filesystem::rename("backups/db1-elsewhere.mdb", "elsewhere.mdb");
+    changePassword("elsewhere.mdb", kDefaultPassword, "its own");
+    std::filesystem::rename("elsewhere.mdb", "backups/db1-elsewhere.mdb");
+}
+
+}  // namespace
+
+// The backups change password with the ledger, each whole; a copy that does not open with the
+// old password is named, not silently left. The re-encrypted file keeps every table, trigger
+// and id counter: a delete is still kept, under the next id.
+TEST(Password, TheBackupsChangeWithTheLedgerAndEverythingInTheFileStays)
+{
+    LedgerFolder folder(true);
+    testutil::rawExec(kDefaultLedgerFile, "DELETE FROM table1 WHERE rowid IN (1, 2)");
+    makeBackups();
+    PasswordChange change = changePassword(kDefaultLedgerFile, kDefaultPassword, kNewPassword);
+    EXPECT_EQ(change.backupsChanged, 2);
+    ASSERT_EQ(change.backupsLeft.size(), 1u);
+    EXPECT_EQ(change.backupsLeft[0], "backups/db1-elsewhere.mdb: it does not open with the old password");
+    for (const char* copy : {"backups/db1-" , "backups/db1-2030-01-02-093000.mdb"}) {
+        std::string name = copy;
+        if (name == "backups/db1-")
+            name += formatDateTime(today(), "yyyy-MM-dd") + ".mdb";
+        EXPECT_NO_THROW(checkLedgerCopy(name, kNewPassword)) << name;
+        EXPECT_THROW(checkLedgerCopy(name, kDefaultPassword), WrongPasswordError) << name;
+    }
+    EXPECT_NO_THROW(checkLedgerCopy("backups/db1-elsewhere.mdb", "its own"));
+
+    testutil::rawExec(kDefaultLedgerFile, "DELETE FROM table1 WHERE rowid = 3", kNewPassword);
+    Connection db(kDefaultLedgerFile, kNewPassword);
+    db.open();
+    EXPECT_EQ(firstText(db.handle(), "SELECT group_concat(编号) FROM table1_deleted"), "1,2,3");
+    EXPECT_EQ(firstText(db.handle(), "SELECT count(*) FROM table1_keyset"), "1");
+}
+
+TEST(Password, ARefusedChangeSaysSoTruthfully)
+{
+    LedgerFolder folder(true);
+    std::filesystem::permissions(kDefaultLedgerFile, std::filesystem::perms::owner_read);
+    std::string message = errorOf([] { changePassword(kDefaultLedgerFile, kDefaultPassword, kNewPassword); });
+    std::filesystem::permissions(kDefaultLedgerFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write a read-only file";
+    EXPECT_EQ(message, "The ledger file is read-only; the password was left as it was");
+    EXPECT_EQ(rowsWith(kDefaultPassword), 30);
 }

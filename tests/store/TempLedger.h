@@ -1,7 +1,9 @@
 #pragma once
 // A temporary folder holding a real encrypted ledger file, entered as the current folder
 // for the lifetime of the fixture (the program looks for db1.mdb there).
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -70,6 +72,56 @@ std::string errorOf(F&& f)
     }
     return "(no error)";
 }
+
+// Another program with `file` open (a process of its own, as the program or plumeth-cli would
+// be), from construction until destruction.
+class OtherProgram {
+public:
+    explicit OtherProgram(const std::string& file, const std::string& password = "pakvun")
+    {
+        int ready[2], stop[2];
+        if (pipe(ready) != 0 || pipe(stop) != 0)
+            throw std::runtime_error("pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(stop[1]);
+            {
+                store::Connection db(file, password);
+                try {
+                    db.open();
+                } catch (...) {
+                    _exit(1);
+                }
+                (void)!write(ready[1], "r", 1);
+                char ignored;
+                (void)!read(stop[0], &ignored, 1);  // until the other end closes
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(stop[0]);
+        stop_ = stop[1];
+        char said = 0;
+        opened_ = read(ready[0], &said, 1) == 1;
+        close(ready[0]);
+    }
+    ~OtherProgram() { stop(); }
+    bool opened() const { return opened_; }
+    // Closes the file and ends, as a program that is closed does.
+    void stop()
+    {
+        if (pid_ <= 0)
+            return;
+        close(stop_);
+        waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int stop_ = -1;
+    bool opened_ = false;
+};
 
 // A folder with db1.mdb made by the program's own file maker.
 struct LedgerFolder : TempFolder {

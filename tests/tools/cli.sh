@@ -112,9 +112,12 @@ check "passwd reads the old password first when the built-in one fails" 0 \
 check "a missing password file" 1 "$(code "$cli" sql --password-file none own.mdb "select 1")"
 
 # Backups and restoring one.
-check "backup beside the ledger" "backups/own-$(date +%F).mdb" "$("$cli" backup --password other own.mdb)"
+made=$("$cli" backup --password other own.mdb)
+check "backup beside the ledger, named to the second" yes \
+  "$([[ $made =~ ^backups/own-$(date +%F)-[0-9]{6}\.mdb$ ]] && [ -f "$made" ] && echo yes)"
 check "backup to a name" 0 "$(code "$cli" backup --password other own.mdb copy.mdb)"
 check "backup refuses an existing file" 1 "$(code "$cli" backup --password other own.mdb copy.mdb)"
+check "backup --force replaces it" 0 "$(code "$cli" backup --password other own.mdb copy.mdb --force)"
 cp copy.mdb damaged.mdb
 printf 'xxxxxxxxxxxxxxxx' | dd of=damaged.mdb bs=1 seek=9000 conv=notrunc status=none
 "$cli" add --password other own.mdb --name 糖 --unit 袋 --price 1 --quantity 1 >/dev/null
