@@ -38,17 +38,20 @@ std::string scratchCopy(const std::string& data, const std::string& big, const s
 void dailyCopy(const std::string& data, const std::string& big)
 {
     std::string file = scratchCopy(data, big, "backup-1M");
+    // The plain copies read a file of their own: a descriptor opened and closed on the open
+    // ledger would drop the engine's locks on it.
+    std::string same = scratchCopy(data, big, "plain-1M");
     Ledger ledger(file, kDefaultPassword);
     ledger.connection().open();
     std::vector<double> ours, plain, synced;
     for (int i = 0; i < 3; ++i) {
         ours.push_back(medianMicros(1, [&] { copyLedger(ledger.connection().handle(), file + ".ours", kDefaultPassword); }));
         plain.push_back(medianMicros(1, [&] {
-            fs::copy_file(file, file + ".cp", fs::copy_options::overwrite_existing);
+            fs::copy_file(same, same + ".cp", fs::copy_options::overwrite_existing);
         }));
         synced.push_back(medianMicros(1, [&] {
-            fs::copy_file(file, file + ".synced", fs::copy_options::overwrite_existing);
-            int fd = ::open((file + ".synced").c_str(), O_RDONLY);
+            fs::copy_file(same, same + ".synced", fs::copy_options::overwrite_existing);
+            int fd = ::open((same + ".synced").c_str(), O_RDONLY);
             ::fsync(fd);
             ::close(fd);
         }));
@@ -74,6 +77,7 @@ void dailyCopy(const std::string& data, const std::string& big)
     reportDetail("first append of a day, backup included, 1M", median(first) / 1000, "ms");
     reportDetail("a later append the same day, 1M", median(next) / 1000, "ms");
     fs::remove_all(fs::path(file).parent_path());
+    fs::remove_all(fs::path(same).parent_path());
 }
 
 // Our delete (the trigger keeps the row) against a raw delete on the same ledger made without
