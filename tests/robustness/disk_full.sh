@@ -5,25 +5,10 @@
 # The ledger lives on a small tmpfs mounted in a mount namespace of its own (as root, or as
 # a user where the kernel allows user namespaces); where no tmpfs can be mounted, the check
 # says why and is skipped.
-if [ -z "${DISK_FULL_NAMESPACE:-}" ]; then
-    export DISK_FULL_NAMESPACE=1
-    if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
-        exec unshare --mount --propagation private bash "$0" "$@"
-    elif unshare --user --map-root-user --mount true 2>/dev/null; then
-        exec unshare --user --map-root-user --mount bash "$0" "$@"
-    fi
-    echo "skipped: no mount namespace can be made here (not root, and user namespaces are off)"
-    exit 77
-fi
-
 source "$(dirname "$0")/lib.bash"
+in_mount_namespace "$0" "$@"
 robustness_start "$@"
-mkdir disk
-if ! mount -t tmpfs -o size=2m tmpfs disk 2>mount.err; then
-    echo "skipped: a tmpfs cannot be mounted here: $(cat mount.err)"
-    exit 77
-fi
-trap 'umount "$WORK/disk" 2>/dev/null; robustness_cleanup' EXIT
+mount_small_disk 2m
 
 "$CLI" init --demo disk/db1.mdb || exit 1
 # Leave about 96 KB: room for the log and the index of a few appends.

@@ -6,6 +6,8 @@
 #   ledger_sql FILE "SQL"       # prints the rows as CSV, no header; fails on an error
 #   check_ledger_sound FILE     # integrity check, and the kept rowid runs agree with table1
 #   check NAME EXPECTED ACTUAL  # counts a failure
+#   in_mount_namespace "$0" "$@"  # re-runs the script in a mount namespace of its own
+#   mount_small_disk SIZE       # a tmpfs of SIZE on $WORK/disk
 #   finish                      # exit code: the number of failures
 
 FAILS=0
@@ -18,6 +20,32 @@ robustness_start() {
     WORK=$(mktemp -d)
     trap 'robustness_cleanup' EXIT
     cd "$WORK" || exit 1
+}
+
+# Re-runs the calling script in a mount namespace of its own (as root, or as a user where the
+# kernel allows user namespaces), so that it may mount a small disk; where none can be made,
+# says why and exits 77 (skipped).
+in_mount_namespace() {
+    [ -n "${ROBUSTNESS_NAMESPACE:-}" ] && return 0
+    export ROBUSTNESS_NAMESPACE=1
+    if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
+        exec unshare --mount --propagation private bash "$@"
+    elif unshare --user --map-root-user --mount true 2>/dev/null; then
+        exec unshare --user --map-root-user --mount bash "$@"
+    fi
+    echo "skipped: no mount namespace can be made here (not root, and user namespaces are off)"
+    exit 77
+}
+
+# Mounts a tmpfs of size $1 on $WORK/disk (inside in_mount_namespace), unmounted at the end;
+# where none can be mounted, says why and exits 77 (skipped).
+mount_small_disk() {
+    mkdir disk
+    if ! mount -t tmpfs -o size="$1" tmpfs disk 2>mount.err; then
+        echo "skipped: a tmpfs cannot be mounted here: $(cat mount.err)"
+        exit 77
+    fi
+    trap 'umount "$WORK/disk" 2>/dev/null; robustness_cleanup' EXIT
 }
 
 robustness_cleanup() {

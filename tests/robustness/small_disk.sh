@@ -3,25 +3,10 @@
 # the ledger: both fail with "database or disk is full", and the ledger keeps every byte, its
 # password and its write-ahead log; nothing is left beside it.
 # The ledger lives on a small tmpfs in a mount namespace of its own, as in disk_full.sh.
-if [ -z "${DISK_FULL_NAMESPACE:-}" ]; then
-    export DISK_FULL_NAMESPACE=1
-    if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
-        exec unshare --mount --propagation private bash "$0" "$@"
-    elif unshare --user --map-root-user --mount true 2>/dev/null; then
-        exec unshare --user --map-root-user --mount bash "$0" "$@"
-    fi
-    echo "skipped: no mount namespace can be made here (not root, and user namespaces are off)"
-    exit 77
-fi
-
 source "$(dirname "$0")/lib.bash"
+in_mount_namespace "$0" "$@"
 robustness_start "$@"
-mkdir disk
-if ! mount -t tmpfs -o size=3800k tmpfs disk 2>mount.err; then
-    echo "skipped: a tmpfs cannot be mounted here: $(cat mount.err)"
-    exit 77
-fi
-trap 'umount "$WORK/disk" 2>/dev/null; robustness_cleanup' EXIT
+mount_small_disk 3800k
 
 # About 2.5 MB, made beside the disk and copied onto it.
 "$CLI" init --demo db1.mdb >/dev/null || exit 1

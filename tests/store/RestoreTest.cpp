@@ -20,20 +20,13 @@
 
 using namespace store;
 using testutil::LedgerFolder;
+using testutil::rowsIn;
 using testutil::errorOf;
 using testutil::readBytes;
 namespace fs = std::filesystem;
 
 namespace {
 
-long long rowsIn(const std::string& file, const std::string& password = kDefaultPassword)
-{
-    Ledger ledger(file, password);
-    QueryDataset count("count", &ledger.connection());
-    count.sql = {"select count(*) as n from table1"};
-    count.open();
-    return std::get<std::int64_t>(count.fieldByName("n"));
-}
 
 // Runs `work` in a process of its own, which kills itself where a program stops short.
 template <class F>

@@ -24,6 +24,7 @@
 
 using namespace store;
 using testutil::LedgerFolder;
+using testutil::rowsIn;
 
 namespace {
 
@@ -50,14 +51,6 @@ bool holdsLock(pid_t pid, const std::string& file)
     return false;
 }
 
-long long rowsInFile()
-{
-    Ledger reader(kDefaultLedgerFile, kDefaultPassword);
-    QueryDataset count("count", &reader.connection());
-    count.sql = {"select count(*) as n from table1"};
-    count.open();
-    return std::get<std::int64_t>(count.fieldByName("n"));
-}
 
 // Another program reads the ledger and closes it, as `plumeth-cli sql` does.
 void outsideRead()
@@ -120,7 +113,7 @@ TEST(SharedFile, TheLedgersLockOutlastsEveryOperationThatTouchesFiles)
         EXPECT_TRUE(holdsLock(getpid(), kDefaultLedgerFile)) << "the process lost its lock on the ledger";
         outsideRead();
         appendEntry(table, rice(), '.');
-        expected = rowsInFile();
+        expected = rowsIn(kDefaultLedgerFile);
         EXPECT_TRUE(holdsLock(getpid(), kDefaultLedgerFile));
     }
     EXPECT_GT(expected, 30);
@@ -165,5 +158,5 @@ TEST(SharedFile, EntriesConfirmedAfterAnOutsideReadSurviveAKill)
     ASSERT_EQ(said, '2');
     kill(program, SIGKILL);
     waitpid(program, nullptr, 0);
-    EXPECT_EQ(rowsInFile(), 34) << "every confirmed entry is in the file";
+    EXPECT_EQ(rowsIn(kDefaultLedgerFile), 34) << "every confirmed entry is in the file";
 }

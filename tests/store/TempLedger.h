@@ -61,6 +61,14 @@ inline void rawExec(const std::string& file, const std::string& sql, const std::
     sqlite3_close(db);
 }
 
+// The number of rows of table1 in `file`, read by a connection of its own.
+inline long long rowsIn(const std::string& file, const std::string& password = "pakvun")
+{
+    store::Connection db(file, password);
+    db.open();
+    return std::stoll(store::firstText(db.handle(), "SELECT count(*) FROM table1"));
+}
+
 // The message of the store error `f` throws, or "(no error)".
 template <class F>
 std::string errorOf(F&& f)
