@@ -2,9 +2,9 @@
 
 #include <QHeaderView>
 
-#include "store/FieldKinds.h"
-#include "store/KeptRows.h"
-#include "store/Ledger.h"
+#include "store/values/FieldKinds.h"
+#include "store/ledger/KeptRows.h"
+#include "store/ledger/Ledger.h"
 #include "ui/FormFont.h"
 #include "ui/MessageDialogs.h"
 #include "ui/ModalShow.h"

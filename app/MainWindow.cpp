@@ -8,7 +8,7 @@
 
 #include "app/DeletedRowsDialog.h"
 #include "entry/CorrectionDialog.h"
-#include "store/TableDataset.h"
+#include "store/data/TableDataset.h"
 #include "ui/ContextMenu.h"
 #include "ui/FormFont.h"
 #include "ui/Images.h"

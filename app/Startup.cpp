@@ -10,7 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/PasswordPrompt.h"
 #include "app/Program.h"
-#include "store/Errors.h"
+#include "store/values/Errors.h"
 #include "ui/Skin.h"
 
 namespace app {

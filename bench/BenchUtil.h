@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "store/Connection.h"
-#include "store/Ledger.h"
-#include "store/LedgerFile.h"
+#include "store/engine/Connection.h"
+#include "store/ledger/Ledger.h"
+#include "store/ledger/LedgerFile.h"
 
 namespace bench {
 

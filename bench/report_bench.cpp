@@ -20,7 +20,7 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "report/ReportWindow.h"
-#include "store/Report.h"
+#include "store/ledger/Report.h"
 #include "ui/Skin.h"
 
 extern char** environ;

@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "BenchUtil.h"
-#include "store/Backup.h"
-#include "store/DailyBackup.h"
-#include "store/DateText.h"
-#include "store/LedgerEntry.h"
-#include "store/TableDataset.h"
+#include "store/ledger/Backup.h"
+#include "store/ledger/DailyBackup.h"
+#include "store/values/DateText.h"
+#include "store/ledger/LedgerEntry.h"
+#include "store/data/TableDataset.h"
 
 using namespace bench;
 using namespace store;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "BenchUtil.h"
-#include "store/QueryDataset.h"
-#include "store/TableDataset.h"
+#include "store/data/QueryDataset.h"
+#include "store/data/TableDataset.h"
 
 using namespace bench;
 using namespace store;

@@ -1,7 +1,7 @@
 #include "entry/CorrectionDialog.h"
 
 #include "entry/EntryForm.h"
-#include "store/TableDataset.h"
+#include "store/data/TableDataset.h"
 #include "ui/ModalShow.h"
 #include "ui_EntryDialog.h"
 

@@ -4,7 +4,7 @@
 #include <QCompleter>
 #include <QDialog>
 
-#include "store/TableDataset.h"
+#include "store/data/TableDataset.h"
 #include "ui/FormFont.h"
 #include "ui/Images.h"
 #include "ui/MessageDialogs.h"

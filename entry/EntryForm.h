@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "store/LedgerEntry.h"
+#include "store/ledger/LedgerEntry.h"
 
 class QDialog;
 namespace store {

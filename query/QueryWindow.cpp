@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "report/ChartWindow.h"
-#include "store/LedgerEntry.h"
-#include "store/TableDataset.h"
+#include "store/ledger/LedgerEntry.h"
+#include "store/data/TableDataset.h"
 #include "ui/FormFont.h"
 #include "ui/ContextMenu.h"
 #include "ui/Images.h"

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "store/QueryDataset.h"
+#include "store/data/QueryDataset.h"
 #include "ui/DataSource.h"
 
 class ChartWindow;

@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 #include <QFont>
 
-#include "store/Report.h"
+#include "store/ledger/Report.h"
 
 class ReportModel : public QAbstractTableModel {
     Q_OBJECT

@@ -5,9 +5,9 @@
 #include <QShowEvent>
 
 #include "report/ReportModel.h"
-#include "store/Csv.h"
-#include "store/DateText.h"
-#include "store/Locale.h"
+#include "store/ledger/Csv.h"
+#include "store/values/DateText.h"
+#include "store/values/Locale.h"
 #include "ui/FormFont.h"
 #include "ui/Images.h"
 #include "ui/MessageDialogs.h"

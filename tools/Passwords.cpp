@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "store/Errors.h"
+#include "store/values/Errors.h"
 
 namespace cli {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "store/Csv.h"
-#include "store/FieldKinds.h"
-#include "store/NumberText.h"
-#include "store/ResultReader.h"
+#include "store/ledger/Csv.h"
+#include "store/values/FieldKinds.h"
+#include "store/values/NumberText.h"
+#include "store/data/ResultReader.h"
 
 namespace cli {
 namespace {

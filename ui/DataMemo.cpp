@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "store/Errors.h"
+#include "store/values/Errors.h"
 #include "ui/MessageDialogs.h"
 
 namespace ui {

@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "store/DateText.h"
-#include "store/Report.h"
+#include "store/values/DateText.h"
+#include "store/ledger/Report.h"
 #include "ui/FormFont.h"
 #include "ui/SaveFile.h"
 

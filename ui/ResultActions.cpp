@@ -1,7 +1,7 @@
 #include "ui/ResultActions.h"
 
-#include "store/Csv.h"
-#include "store/Dataset.h"
+#include "store/ledger/Csv.h"
+#include "store/data/Dataset.h"
 #include "ui/SaveFile.h"
 
 namespace ui {

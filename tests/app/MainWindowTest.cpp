@@ -12,7 +12,7 @@
 
 #include "app/AboutBox.h"
 #include "app/MainWindow.h"
-#include "store/Ledger.h"
+#include "store/ledger/Ledger.h"
 #include "tests/ui/Controls.h"
 #include "tests/ui/DialogRecorder.h"
 #include "tests/ui/LedgerFolder.h"

@@ -15,7 +15,7 @@
 #include "app/MainWindow.h"
 #include "app/PasswordPrompt.h"
 #include "app/Startup.h"
-#include "store/LedgerFile.h"
+#include "store/ledger/LedgerFile.h"
 #include "tests/ui/Controls.h"
 #include "tests/ui/DialogRecorder.h"
 #include "tests/ui/LedgerFolder.h"

@@ -9,7 +9,7 @@
 #include "app/Startup.h"
 #include "entry/EntryDialog.h"
 #include "query/QueryWindow.h"
-#include "store/Errors.h"
+#include "store/values/Errors.h"
 #include "tests/ui/LedgerFolder.h"
 #include "ui/Skin.h"
 

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "store/DateText.h"
+#include "store/values/DateText.h"
 #include "tests/entry/EntryFixture.h"
 
 namespace entrytest {

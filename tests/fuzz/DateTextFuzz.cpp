@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "store/DateText.h"
+#include "store/values/DateText.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "store/Connection.h"
-#include "store/Dialect.h"
-#include "store/Errors.h"
-#include "store/LedgerFile.h"
+#include "store/engine/Connection.h"
+#include "store/sql/Dialect.h"
+#include "store/values/Errors.h"
+#include "store/ledger/LedgerFile.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "store/Errors.h"
-#include "store/NumberText.h"
+#include "store/values/Errors.h"
+#include "store/values/NumberText.h"
 
 namespace {
 

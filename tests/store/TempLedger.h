@@ -12,9 +12,9 @@
 #include <iterator>
 #include <string>
 
-#include "store/Connection.h"
-#include "store/Errors.h"
-#include "store/LedgerFile.h"
+#include "store/engine/Connection.h"
+#include "store/values/Errors.h"
+#include "store/ledger/LedgerFile.h"
 
 namespace testutil {
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "store/Connection.h"
-#include "store/Ledger.h"
-#include "store/LedgerFile.h"
+#include "store/engine/Connection.h"
+#include "store/ledger/Ledger.h"
+#include "store/ledger/LedgerFile.h"
 
 class LedgerFolder {
 public:

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "store/Errors.h"
+#include "store/values/Errors.h"
 #include "tests/ui/DialogRecorder.h"
 #include "ui/MessageDialogs.h"
 
