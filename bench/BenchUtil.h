@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/ledger/Ledger.h"
 #include "store/ledger/LedgerFile.h"
 

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 
 #include "BenchUtil.h"
+#include "store/engine/Connection.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "report/ReportWindow.h"

@@ -8,6 +8,7 @@
 
 #include "BenchUtil.h"
 #include "store/ledger/Backup.h"
+#include "store/engine/Connection.h"
 #include "store/ledger/DailyBackup.h"
 #include "store/values/DateText.h"
 #include "store/ledger/LedgerEntry.h"

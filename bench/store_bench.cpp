@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "BenchUtil.h"
+#include "store/engine/Connection.h"
 #include "store/data/QueryDataset.h"
 #include "store/data/TableDataset.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/values/Errors.h"
 #include "store/engine/Statement.h"
 

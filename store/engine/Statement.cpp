@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/values/DateText.h"
 #include "store/values/Errors.h"
 

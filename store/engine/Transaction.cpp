@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/values/Errors.h"
 
 namespace store {

@@ -10,6 +10,7 @@
 
 #include "store/engine/Connection.h"
 #include "store/engine/EngineFiles.h"
+#include "store/engine/Sqlite.h"
 #include "store/values/Errors.h"
 #include "store/ledger/LedgerFiles.h"
 

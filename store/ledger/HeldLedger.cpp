@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/engine/EngineFiles.h"
 #include "store/values/Errors.h"
 #include "store/ledger/LedgerFiles.h"

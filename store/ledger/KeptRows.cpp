@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/data/Dataset.h"
 #include "store/values/Errors.h"
 #include "store/engine/Statement.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/values/Errors.h"
 #include "store/ledger/KeptRows.h"
 

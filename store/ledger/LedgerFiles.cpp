@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/values/Errors.h"
 
 namespace store {

@@ -10,6 +10,7 @@
 #include "store/ledger/Backup.h"
 #include "store/engine/Connection.h"
 #include "store/ledger/DailyBackup.h"
+#include "store/engine/Sqlite.h"
 #include "store/values/Errors.h"
 #include "store/ledger/HeldLedger.h"
 #include "store/ledger/LedgerFiles.h"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/values/Errors.h"
 #include "store/ledger/LedgerFile.h"
 

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/ledger/Ledger.h"
 #include "store/values/Errors.h"
 #include "store/data/QueryDataset.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/ledger/Ledger.h"
 #include "store/ledger/LedgerFile.h"
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "store/values/AccessText.h"
-#include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/values/DateText.h"
 #include "store/values/Errors.h"
 #include "store/engine/functions/SqlFunctionCall.h"

@@ -2,6 +2,7 @@
 
 #include "tests/store/TempLedger.h"
 #include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/ledger/Ledger.h"
 #include "store/values/Errors.h"
 #include "store/data/QueryDataset.h"

@@ -13,6 +13,7 @@
 
 #include "tests/store/TempLedger.h"
 #include "store/ledger/Backup.h"
+#include "store/engine/Sqlite.h"
 #include "store/values/DateText.h"
 #include "store/values/Errors.h"
 #include "store/ledger/Ledger.h"

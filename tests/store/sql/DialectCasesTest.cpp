@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/store/TempLedger.h"
+#include "store/engine/Connection.h"
 #include "store/values/DateText.h"
 #include "store/values/NumberText.h"
 #include "store/data/QueryDataset.h"
