@@ -106,7 +106,7 @@ void Dataset::open()
     current_ = source_->knownRows() > 0 ? 0 : -1;
     bof_ = true;
     eof_ = current_ < 0;
-    connection_->datasetOpened(this);
+    connection_->attach(this);
     notify(DataEvent::Opened);
 }
 
@@ -123,7 +123,7 @@ void Dataset::close()
     current_ = -1;
     bof_ = eof_ = true;
     if (connection_)
-        connection_->datasetClosed(this);
+        connection_->detach(this);
     notify(DataEvent::Closed);
 }
 

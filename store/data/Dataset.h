@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/data/DataLink.h"
+#include "store/engine/ConnectionUser.h"
 #include "store/values/FieldKinds.h"
 #include "store/values/Locale.h"
 #include "store/values/Value.h"
@@ -22,7 +23,7 @@ class RowSource;
 
 enum class DataSetState { Inactive, Browse, Insert, Edit };
 
-class Dataset {
+class Dataset : private ConnectionUser {
 public:
     // `connection` may be nullptr: opening then fails as a dataset without a database does.
     Dataset(std::string componentName, Connection* connection);
@@ -97,6 +98,7 @@ protected:
     std::string prefixed(const std::string& message) const { return name_ + ": " + message; }
 
 private:
+    void connectionClosing() override { close(); }
     void notify(DataEvent event);
     void setState(DataSetState s);
     void checkBrowseMode();  // ends insert/edit before a move

@@ -8,7 +8,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "store/data/Dataset.h"
+#include "store/engine/ConnectionUser.h"
 #include "store/engine/functions/DialectFunctions.h"
 #include "store/values/Errors.h"
 #include "store/engine/EngineFiles.h"
@@ -196,8 +196,8 @@ sqlite3* Connection::cursorHandle()
 
 void Connection::close()
 {
-    while (!open_.empty())
-        open_.back()->close();  // removes itself through datasetClosed
+    while (!users_.empty())
+        users_.back()->connectionClosing();  // detaches itself
     for (sqlite3** h : {&cursors_, &db_}) {
         if (*h)
             sqlite3_close_v2(*h);
@@ -205,15 +205,15 @@ void Connection::close()
     }
 }
 
-void Connection::datasetOpened(Dataset* ds)
+void Connection::attach(ConnectionUser* user)
 {
-    if (std::find(open_.begin(), open_.end(), ds) == open_.end())
-        open_.push_back(ds);
+    if (std::find(users_.begin(), users_.end(), user) == users_.end())
+        users_.push_back(user);
 }
 
-void Connection::datasetClosed(Dataset* ds)
+void Connection::detach(ConnectionUser* user)
 {
-    open_.erase(std::remove(open_.begin(), open_.end(), ds), open_.end());
+    users_.erase(std::remove(users_.begin(), users_.end(), user), users_.end());
 }
 
 }  // namespace store

@@ -8,7 +8,7 @@ struct sqlite3;
 
 namespace store {
 
-class Dataset;
+class ConnectionUser;
 
 class Connection {
 public:
@@ -26,7 +26,8 @@ public:
     // Throws ConfigurationError when the engine has no encryption, WrongPasswordError when
     // the file is encrypted with another password, EngineError otherwise.
     void open();
-    // Closes every dataset still open on the connection, newest first, then the file.
+    // Tells every user still attached (the datasets open on it) to close, newest first, then
+    // closes the file.
     void close();
     bool isOpen() const { return db_ != nullptr; }
 
@@ -49,9 +50,9 @@ public:
             beforeChange_();
     }
 
-    // Datasets register while they are open, so close() can close them.
-    void datasetOpened(Dataset* ds);
-    void datasetClosed(Dataset* ds);
+    // Datasets attach while they are open, so close() can close them.
+    void attach(ConnectionUser* user);
+    void detach(ConnectionUser* user);
 
 private:
     sqlite3* openHandle(int flags) const;
@@ -61,7 +62,7 @@ private:
     std::string name_;
     sqlite3* db_ = nullptr;
     sqlite3* cursors_ = nullptr;  // the second handle, when there is one
-    std::vector<Dataset*> open_;
+    std::vector<ConnectionUser*> users_;
     std::function<void()> beforeChange_;
 };
 
