@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include "store/sql/Dialect.h"
 #include "store/engine/Statement.h"
 
 namespace store {

@@ -1,6 +1,6 @@
 #pragma once
 // The tables of an open file as the statement translator needs them. Internal to the store.
-#include "store/sql/Dialect.h"
+#include "store/sql/Schema.h"
 
 struct sqlite3;
 

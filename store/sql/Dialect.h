@@ -7,21 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "store/sql/Schema.h"
 #include "store/values/FieldKinds.h"
 
 namespace store {
-
-// The tables (and views) of the file as the translator needs them: each column's name and
-// declared type, in the table's column order.
-struct SchemaColumn {
-    std::string name;
-    std::string declaredType;
-};
-struct SchemaTable {
-    std::string name;
-    std::vector<SchemaColumn> columns;
-};
-using Schema = std::vector<SchemaTable>;
 
 struct Translation {
     // The statement for the engine. Names are written in backticks, so that a

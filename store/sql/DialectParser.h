@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/sql/Dialect.h"
+#include "store/sql/Schema.h"
 #include "store/values/FieldKinds.h"
 #include "store/sql/SqlTokenizer.h"
 
