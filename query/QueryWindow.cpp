@@ -8,6 +8,7 @@
 
 #include "report/ChartWindow.h"
 #include "store/ledger/LedgerEntry.h"
+#include "store/ledger/LedgerColumns.h"
 #include "store/data/TableDataset.h"
 #include "ui/FormFont.h"
 #include "ui/ContextMenu.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr double kStartMoment = 39649.6589396528;
 constexpr double kEndMoment = 39649.6591256829;
 
-constexpr char kDefaultStatement[] = "select * from table1";
-constexpr char kRemarksField[] = "备注";
 constexpr int kFontPixels = 11;  // 8 points at 96 dpi
 
 QDateTime fromDayNumber(double serial)
@@ -135,7 +134,7 @@ void QueryWindow::setUpControls()
         box->setCompleter(nullptr);
     form_->itemBox->setEditText(QString::fromUtf8(store::kAllItems));
     form_->statementBox->setCurrentIndex(-1);
-    form_->statementBox->setEditText(QString::fromUtf8(kDefaultStatement));
+    form_->statementBox->setEditText(QStringLiteral("select * from ") + QString::fromUtf8(store::kLedgerTable));
 
     form_->closeButton->setIcon(ui::image("close", QStyle::SP_DialogCloseButton));
     form_->closeButton->setDefault(false);
@@ -178,7 +177,7 @@ void QueryWindow::bindDataComponents()
     statementSource_.setDataSet(&statementQuery_);
     form_->resultGrid->setDataSource(&statementSource_);
     form_->remarksMemo->setDataSource(&statementSource_);
-    form_->remarksMemo->setDataField(QString::fromUtf8(kRemarksField));
+    form_->remarksMemo->setDataField(QString::fromUtf8(store::column::kRemarks));
     totalSource_.setDataSet(&totalQuery_);
     form_->totalGrid->setDataSource(&totalSource_);
 }
@@ -201,7 +200,7 @@ void QueryWindow::loadItems()
     KeepEditText keep(form_->itemBox);
     form_->itemBox->addItem(QString::fromUtf8(store::kAllItems));
     for (lookup_.first(); !lookup_.eof(); lookup_.next())
-        form_->itemBox->addItem(QString::fromStdString(lookup_.fieldAsString("名称")));
+        form_->itemBox->addItem(QString::fromStdString(lookup_.fieldAsString(store::column::kName)));
 }
 
 void QueryWindow::runStatement() { rerun(statementQuery_, form_->statementBox->currentText().toStdString()); }

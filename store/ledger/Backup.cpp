@@ -11,6 +11,7 @@
 #include "store/engine/Connection.h"
 #include "store/engine/EngineFiles.h"
 #include "store/engine/Sqlite.h"
+#include "store/ledger/LedgerColumns.h"
 #include "store/values/Errors.h"
 #include "store/ledger/LedgerFiles.h"
 
@@ -204,7 +205,7 @@ void checkLedgerCopy(const std::string& file, const std::string& password, bool 
         throw StoreError(message);
     } else if (rc != SQLITE_OK) {
         problem = "'" + file + "' cannot be read: " + engineMessage(db);
-    } else if (firstText(db, "SELECT name FROM sqlite_master WHERE type='table' AND name='table1'", &rc).empty()) {
+    } else if (firstText(db, (std::string("SELECT name FROM sqlite_master WHERE type='table' AND name='") + kLedgerTable + "'").c_str(), &rc).empty()) {
         problem = "'" + file + "' is not a ledger file";
     } else {
         std::string verdict = firstText(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", &rc);

@@ -48,8 +48,8 @@ bool exists(sqlite3* db, const char* type, const char* name)
 // deletion, then the ledger's columns.
 std::string tableSql(const std::vector<Column>& columns, const std::string& name = kKeptTable)
 {
-    std::string sql = "CREATE TABLE " + name + " (\n  " + kKeptId + " INTEGER PRIMARY KEY AUTOINCREMENT,\n  " +
-                      kDeletedAt + " DATETIME NOT NULL";
+    std::string sql = "CREATE TABLE " + name + " (\n  " + column::kKeptId + " INTEGER PRIMARY KEY AUTOINCREMENT,\n  " +
+                      column::kDeletedAt + " DATETIME NOT NULL";
     for (const Column& c : columns)
         sql += ",\n  " + quoteName(c.name) + (c.type.empty() ? "" : " " + c.type);
     return sql + "\n);\n";
@@ -57,12 +57,12 @@ std::string tableSql(const std::vector<Column>& columns, const std::string& name
 
 std::string triggerSql(const std::vector<Column>& columns)
 {
-    std::string names = kDeletedAt, values = kNow;
+    std::string names = column::kDeletedAt, values = kNow;
     for (const Column& c : columns) {
         names += ", " + quoteName(c.name);
         values += ", old." + quoteName(c.name);
     }
-    return std::string("CREATE TRIGGER ") + kTrigger + " AFTER DELETE ON table1 BEGIN\n  INSERT INTO " + kKeptTable +
+    return std::string("CREATE TRIGGER ") + kTrigger + " AFTER DELETE ON " + kLedgerTable + " BEGIN\n  INSERT INTO " + kKeptTable +
            " (" + names + ")\n  VALUES (" + values + ");\nEND;\n";
 }
 
@@ -86,7 +86,7 @@ void rebuildKeptTable(sqlite3* db)
 {
     std::vector<Column> columns;
     for (const Column& c : tableColumns(db, kKeptTable)) {
-        if (c.name != kKeptId && c.name != kDeletedAt)
+        if (c.name != column::kKeptId && c.name != column::kDeletedAt)
             columns.push_back(c);
     }
     const std::string rebuilt = std::string(kKeptTable) + "_rebuilt";
@@ -101,7 +101,7 @@ std::string sharedColumns(sqlite3* db)
 {
     std::vector<Column> kept = tableColumns(db, kKeptTable);
     std::string names;
-    for (const Column& c : tableColumns(db, "table1")) {
+    for (const Column& c : tableColumns(db, kLedgerTable)) {
         bool shared = std::any_of(kept.begin(), kept.end(), [&](const Column& k) { return k.name == c.name; });
         if (shared)
             names += (names.empty() ? "" : ", ") + quoteName(c.name);
@@ -113,7 +113,7 @@ std::string sharedColumns(sqlite3* db)
 
 std::string keptTableSql(sqlite3* db)
 {
-    std::vector<Column> columns = tableColumns(db, "table1");
+    std::vector<Column> columns = tableColumns(db, kLedgerTable);
     return columns.empty() ? std::string() : tableSql(columns) + triggerSql(columns);
 }
 
@@ -129,7 +129,7 @@ bool addKeptTable(Connection& connection)
     Transaction transaction(db);
     if (!missing())  // another program was quicker
         return false;
-    std::vector<Column> columns = tableColumns(db, "table1");
+    std::vector<Column> columns = tableColumns(db, kLedgerTable);
     if (columns.empty())
         return false;
     if (!exists(db, "table", kKeptTable))
@@ -149,7 +149,7 @@ DeletedRows listDeletedRows(Connection& connection, int limit)
     DeletedRows list;
     if (!exists(db, "table", kKeptTable))
         return list;
-    Statement st(db, std::string("SELECT * FROM ") + kKeptTable + " ORDER BY " + kDeletedAt + " DESC, " + kKeptId +
+    Statement st(db, std::string("SELECT * FROM ") + kKeptTable + " ORDER BY " + column::kDeletedAt + " DESC, " + column::kKeptId +
                          " DESC" +
                          (limit > 0 ? " LIMIT " + std::to_string(limit) : std::string()));
     std::vector<int> columns;
@@ -175,7 +175,7 @@ void undeleteRow(Dataset& ledger, long long id)
     // that every value returns exactly as it was kept: texts of any length, empty texts, and a
     // text where a number was.
     const std::string columns = sharedColumns(db);
-    const std::string where = std::string(" FROM ") + kKeptTable + " WHERE " + kKeptId + "=?";
+    const std::string where = std::string(" FROM ") + kKeptTable + " WHERE " + column::kKeptId + "=?";
     const Value key{static_cast<std::int64_t>(id)};
     {
         Statement found(db, "SELECT 1" + where);
@@ -185,7 +185,7 @@ void undeleteRow(Dataset& ledger, long long id)
     }
     connection.beforeChange();  // the daily backup, before the transaction begins
     Transaction transaction(db);
-    Statement put(db, "INSERT INTO table1 (" + columns + ") SELECT " + columns + where);
+    Statement put(db, std::string("INSERT INTO ") + kLedgerTable + " (" + columns + ") SELECT " + columns + where);
     put.bind(1, key);
     put.step();
     long long rowid = sqlite3_last_insert_rowid(db);
@@ -204,7 +204,7 @@ int purgeDeletedRows(Connection& connection, int days)
         return 0;
     std::string cutoff = std::string("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-") + std::to_string(days) +
                          " days')";
-    std::string where = std::string(" FROM ") + kKeptTable + " WHERE " + kDeletedAt + " < " + cutoff;
+    std::string where = std::string(" FROM ") + kKeptTable + " WHERE " + column::kDeletedAt + " < " + cutoff;
     if (!Statement(db, "SELECT 1" + where + " LIMIT 1").step())
         return 0;
     Transaction transaction(db);

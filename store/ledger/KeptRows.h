@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "store/ledger/LedgerColumns.h"
 #include "store/values/FieldKinds.h"
 #include "store/values/Value.h"
 
@@ -16,9 +17,6 @@ namespace store {
 class Connection;
 class Dataset;
 
-inline constexpr const char* kKeptTable = "table1_deleted";
-inline constexpr const char* kKeptId = "编号";
-inline constexpr const char* kDeletedAt = "删除时间";
 inline constexpr int kKeptDays = 90;
 
 // The statements that make the kept table and its trigger for table1 as `db` holds it: the id,

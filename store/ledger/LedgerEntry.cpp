@@ -1,6 +1,7 @@
 #include "store/ledger/LedgerEntry.h"
 
 #include "store/data/Dataset.h"
+#include "store/ledger/LedgerColumns.h"
 #include "store/values/DateText.h"
 #include "store/values/Errors.h"
 #include "store/values/NumberText.h"
@@ -25,15 +26,15 @@ void appendEntry(Dataset& ledger, const EntryInput& e, char sep)
 {
     ledger.append();
     try {
-        ledger.setField("名称", e.name);
-        ledger.setField("单位", e.unit);
-        ledger.setField("单价", readNumberTextDouble(e.price, sep));
-        ledger.setField("数量", readNumberTextDouble(e.quantity, sep));
-        ledger.setField("小计", readNumberTextDouble(e.subtotal, sep));
-        ledger.setField("收支", e.income);
-        ledger.setField("备注", e.remarks);
+        ledger.setField(column::kName, e.name);
+        ledger.setField(column::kUnit, e.unit);
+        ledger.setField(column::kPrice, readNumberTextDouble(e.price, sep));
+        ledger.setField(column::kQuantity, readNumberTextDouble(e.quantity, sep));
+        ledger.setField(column::kSubtotal, readNumberTextDouble(e.subtotal, sep));
+        ledger.setField(column::kIncome, e.income);
+        ledger.setField(column::kRemarks, e.remarks);
         if (e.date)
-            ledger.setField("日期", dateText(*e.date));
+            ledger.setField(column::kDate, dateText(*e.date));
         ledger.post();
     } catch (...) {
         if (ledger.state() == DataSetState::Insert)
@@ -46,14 +47,14 @@ EntryInput entryOfCurrentRow(const Dataset& ledger, char sep)
 {
     auto text = [&](const char* name) { return textOf(ledger.fieldByName(name), sep); };
     EntryInput e;
-    e.name = text("名称");
-    e.unit = text("单位");
-    e.price = text("单价");
-    e.quantity = text("数量");
-    e.subtotal = text("小计");
-    Value income = ledger.fieldByName("收支");
+    e.name = text(column::kName);
+    e.unit = text(column::kUnit);
+    e.price = text(column::kPrice);
+    e.quantity = text(column::kQuantity);
+    e.subtotal = text(column::kSubtotal);
+    Value income = ledger.fieldByName(column::kIncome);
     e.income = std::holds_alternative<bool>(income) && std::get<bool>(income);
-    e.remarks = text("备注");
+    e.remarks = text(column::kRemarks);
     return e;
 }
 
@@ -71,16 +72,16 @@ void correctEntry(Dataset& ledger, const EntryInput& before, const EntryInput& a
             if (is != was)
                 ledger.setField(name, readNumberTextDouble(is, sep));
         };
-        text("名称", before.name, after.name);
-        text("单位", before.unit, after.unit);
-        number("单价", before.price, after.price);
-        number("数量", before.quantity, after.quantity);
-        number("小计", before.subtotal, after.subtotal);
+        text(column::kName, before.name, after.name);
+        text(column::kUnit, before.unit, after.unit);
+        number(column::kPrice, before.price, after.price);
+        number(column::kQuantity, before.quantity, after.quantity);
+        number(column::kSubtotal, before.subtotal, after.subtotal);
         if (after.income != before.income)
-            ledger.setField("收支", after.income);
-        text("备注", before.remarks, after.remarks);
+            ledger.setField(column::kIncome, after.income);
+        text(column::kRemarks, before.remarks, after.remarks);
         if (after.date)
-            ledger.setField("日期", dateText(*after.date));
+            ledger.setField(column::kDate, dateText(*after.date));
         ledger.post();
     } catch (...) {
         if (ledger.state() == DataSetState::Edit)
@@ -98,11 +99,12 @@ std::string singleSubtotal(std::string_view price, std::string_view quantity, ch
 
 std::string expenseTotalStatement(std::string_view item, const DateTime& from, const DateTime& to)
 {
-    std::string range = "日期 between #" + dateText(from) + "# and #" + dateText(to) + "#";
-    std::string head = "select sum(小计) as 当天支出 from table1 where 收支=False and ";
+    std::string range = std::string(column::kDate) + " between #" + dateText(from) + "# and #" + dateText(to) + "#";
+    std::string head = std::string("select sum(") + column::kSubtotal + ") as 当天支出 from " + kLedgerTable + " where " +
+                       column::kIncome + "=False and ";
     if (item == kAllItems)
         return head + range;
-    return head + "名称='" + std::string(item) + "' and " + range;
+    return head + column::kName + "='" + std::string(item) + "' and " + range;
 }
 
 }  // namespace store

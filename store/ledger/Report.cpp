@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "store/engine/Connection.h"
+#include "store/ledger/LedgerColumns.h"
 #include "store/values/DateText.h"
 #include "store/engine/Statement.h"
 
@@ -39,12 +40,12 @@ std::string whereClause(const ReportPeriod& period)
 {
     std::string where;
     if (period.from)
-        where = "日期 >= " + dayLiteral(*period.from);
+        where = std::string(column::kDate) + " >= " + dayLiteral(*period.from);
     if (period.to) {
         if (std::optional<DateTime> after = nextDay(*period.to))
-            where += (where.empty() ? "" : " AND ") + ("日期 < " + dayLiteral(*after));
+            where += (where.empty() ? "" : " AND ") + (std::string(column::kDate) + " < " + dayLiteral(*after));
         else if (where.empty())
-            where = "日期 IS NOT NULL";
+            where = std::string(column::kDate) + " IS NOT NULL";
     }
     return where.empty() ? "" : " WHERE " + where;
 }
@@ -131,11 +132,12 @@ std::string reportStatement(ReportGrouping grouping, const ReportPeriod& period)
     const bool byMonth = grouping != ReportGrouping::Item;
     const bool byItem = grouping != ReportGrouping::Month;
     std::string sql = "SELECT ";
-    sql += byMonth ? "substr(日期, 1, 7) AS month, " : "NULL AS month, ";
-    sql += byItem ? "名称 AS item, " : "NULL AS item, ";
-    sql += "CAST(round(total(CASE WHEN 收支 <> 0 THEN 小计 END) * 100) AS INTEGER) AS income, "
-           "CAST(round(total(CASE WHEN 收支 = 0 THEN 小计 END) * 100) AS INTEGER) AS expense, "
-           "count(*) AS entries FROM table1";
+    sql += byMonth ? std::string("substr(") + column::kDate + ", 1, 7) AS month, " : "NULL AS month, ";
+    sql += byItem ? std::string(column::kName) + " AS item, " : "NULL AS item, ";
+    const std::string income = column::kIncome, subtotal = column::kSubtotal;
+    sql += "CAST(round(total(CASE WHEN " + income + " <> 0 THEN " + subtotal + " END) * 100) AS INTEGER) AS income, "
+           "CAST(round(total(CASE WHEN " + income + " = 0 THEN " + subtotal + " END) * 100) AS INTEGER) AS expense, "
+           "count(*) AS entries FROM " + kLedgerTable;
     sql += whereClause(period);
     const char* monthOrder = "month IS NULL, month";
     const char* itemOrder = "expense DESC, item IS NULL, item";

@@ -69,8 +69,8 @@ TEST(KeptRows, DeleteThenUndeleteReturnsTheSameValuesAsANewLastRow)
     DeletedRows kept = listDeletedRows(ledger.connection());
     ASSERT_EQ(kept.rows.size(), 1u);
     ASSERT_EQ(kept.fields.size(), 2 + values.size());
-    EXPECT_EQ(kept.fields[0].name, kKeptId);
-    EXPECT_EQ(kept.fields[1].name, kDeletedAt);
+    EXPECT_EQ(kept.fields[0].name, column::kKeptId);
+    EXPECT_EQ(kept.fields[1].name, column::kDeletedAt);
     EXPECT_EQ(std::vector<Value>(kept.rows[0].begin() + 2, kept.rows[0].end()), values);
     auto deletedAt = std::get<DateTime>(kept.rows[0][1]);
     EXPECT_EQ((DateTime{deletedAt.year, deletedAt.month, deletedAt.day}), today());

@@ -7,6 +7,7 @@
 #include "tests/store/TempLedger.h"
 #include "store/values/Errors.h"
 #include "store/ledger/Ledger.h"
+#include "store/ledger/LedgerColumns.h"
 #include "store/ledger/LedgerEntry.h"
 #include "store/data/QueryDataset.h"
 
@@ -96,4 +97,23 @@ TEST(Ledger, AnEditBeingTypedLetsAnotherProgramWriteAndThenPostsOverIt)
     statement.run("select * from table1 where 名称='大米'");
     EXPECT_EQ(statement.query.fieldAsString("备注"), "mine");
     EXPECT_EQ(rowsInFile(), 31);
+}
+
+// The names that statements and lookups take from LedgerColumns.h are those of a file that
+// createLedgerFile made, in order: a name changed on one side only fails here.
+TEST(Ledger, TheColumnNamesAreThoseOfANewFile)
+{
+    LedgerFolder folder;
+    Ledger ledger(kDefaultLedgerFile, kDefaultPassword);
+    auto namesOf = [&](TableDataset& table) {
+        table.open();
+        std::vector<std::string> names;
+        for (const FieldDef& f : table.fields())
+            names.push_back(f.name);
+        return names;
+    };
+    using namespace column;
+    EXPECT_EQ(namesOf(ledger.ledgerTable()),
+              (std::vector<std::string>{kName, kUnit, kPrice, kQuantity, kSubtotal, kIncome, kRemarks, kDate}));
+    EXPECT_EQ(namesOf(ledger.lookupTable()), (std::vector<std::string>{kName, kUnit}));
 }
