@@ -44,7 +44,7 @@ std::string hint(const Expr& e) {
 }
 
 Expr datePart(const char* interval, const Args& a) {
-    return call("acc_datepart", {interval, v(a[0]), a.size() > 1 ? v(a[1]) : "1", "1"}, Type::Integer, a);
+    return call(fn::kDatePart, {interval, v(a[0]), a.size() > 1 ? v(a[1]) : "1", "1"}, Type::Integer, a);
 }
 
 // A total: its argument's columns are inside it, so none stays free.
@@ -95,7 +95,7 @@ Expr switchCall(const Args& a) {
 }
 
 Expr choose(const Args& a) {
-    std::string sql = "CASE acc_choose_index(" + v(a[0]) + ")";
+    std::string sql = "CASE " + std::string(fn::kChooseIndex) + "(" + v(a[0]) + ")";
     Type type = Type::Null;
     for (std::size_t i = 1; i < a.size(); ++i) {
         sql += " WHEN " + std::to_string(i) + " THEN " + v(a[i]);
@@ -114,19 +114,19 @@ Expr isNull(const Args& a) {
 // Trim and its kin keep the engine's own trim of blanks, on the argument's text.
 Expr trimmed(const char* function, const Args& a) {
     const Expr& x = a[0];
-    const std::string text = isTextual(x.type) ? x.sql : "acc_text(" + t(x) + ")";
+    const std::string text = isTextual(x.type) ? x.sql : std::string(fn::kText) + "(" + t(x) + ")";
     return call(function, {text, "' '"}, Type::Text, a);
 }
 
 // InStr([start,] text, sought[, compare]): letter case ignored unless compare is 0.
 Expr inStr(const Args& a) {
-    if (a.size() == 2) return call("acc_instr", {"1", t(a[0]), t(a[1]), "1"}, Type::Integer, a);
-    return call("acc_instr", {v(a[0]), t(a[1]), t(a[2]), optional(a, 3, "1")}, Type::Integer, a);
+    if (a.size() == 2) return call(fn::kInStr, {"1", t(a[0]), t(a[1]), "1"}, Type::Integer, a);
+    return call(fn::kInStr, {v(a[0]), t(a[1]), t(a[2]), optional(a, 3, "1")}, Type::Integer, a);
 }
 
 Expr format(const Args& a) {
     const std::string pattern = a.size() > 1 ? t(a[1]) : "''";
-    return call("acc_format", {v(a[0]), pattern, optional(a, 2, "1"), optional(a, 3, "1"), hint(a[0])}, Type::Text, a);
+    return call(fn::kFormat, {v(a[0]), pattern, optional(a, 2, "1"), optional(a, 3, "1"), hint(a[0])}, Type::Text, a);
 }
 
 const CallRow kCalls[] = {
@@ -136,20 +136,20 @@ const CallRow kCalls[] = {
     {"Count", 1, 1, [](const Args& a) { return total("count", v(a[0]), Type::Integer, a); }, true, true},
     {"Min", 1, 1, [](const Args& a) { return minOrMax("min", a); }, true},
     {"Max", 1, 1, [](const Args& a) { return minOrMax("max", a); }, true},
-    {"StDev", 1, 1, [](const Args& a) { return total("acc_stdev", numberSql(a[0]), Type::Float, a); }, true},
-    {"StDevP", 1, 1, [](const Args& a) { return total("acc_stdevp", numberSql(a[0]), Type::Float, a); }, true},
-    {"Var", 1, 1, [](const Args& a) { return total("acc_var", numberSql(a[0]), Type::Float, a); }, true},
-    {"VarP", 1, 1, [](const Args& a) { return total("acc_varp", numberSql(a[0]), Type::Float, a); }, true},
-    {"First", 1, 1, [](const Args& a) { return total("acc_first", v(a[0]), valueType(a[0]), a); }, true},
-    {"Last", 1, 1, [](const Args& a) { return total("acc_last", v(a[0]), valueType(a[0]), a); }, true},
+    {"StDev", 1, 1, [](const Args& a) { return total(fn::kStDev, numberSql(a[0]), Type::Float, a); }, true},
+    {"StDevP", 1, 1, [](const Args& a) { return total(fn::kStDevP, numberSql(a[0]), Type::Float, a); }, true},
+    {"Var", 1, 1, [](const Args& a) { return total(fn::kVar, numberSql(a[0]), Type::Float, a); }, true},
+    {"VarP", 1, 1, [](const Args& a) { return total(fn::kVarP, numberSql(a[0]), Type::Float, a); }, true},
+    {"First", 1, 1, [](const Args& a) { return total(fn::kFirst, v(a[0]), valueType(a[0]), a); }, true},
+    {"Last", 1, 1, [](const Args& a) { return total(fn::kLast, v(a[0]), valueType(a[0]), a); }, true},
     // choices
     {"IIf", 3, 3, iif},
     {"Nz", 1, 2, nz},
     {"Switch", 2, 40, switchCall},
     {"Choose", 2, 40, choose},
     {"IsNull", 1, 1, isNull},
-    {"IsNumeric", 1, 1, [](const Args& a) { return call("acc_isnumeric", {v(a[0])}, Type::Boolean, a); }},
-    {"IsDate", 1, 1, [](const Args& a) { return call("acc_isdate", {v(a[0])}, Type::Boolean, a); }},
+    {"IsNumeric", 1, 1, [](const Args& a) { return call(fn::kIsNumeric, {v(a[0])}, Type::Boolean, a); }},
+    {"IsDate", 1, 1, [](const Args& a) { return call(fn::kIsDate, {v(a[0])}, Type::Boolean, a); }},
     // dates and times
     {"Now", 0, 0, [](const Args& a) { return call("datetime", {"'now'", "'localtime'"}, Type::DateTime, a); }},
     {"Date", 0, 0, [](const Args&) { return make("(date('now', 'localtime') || ' 00:00:00')", kPrimary, Type::DateTime); }},
@@ -161,63 +161,63 @@ const CallRow kCalls[] = {
     {"Minute", 1, 1, [](const Args& a) { return datePart("'n'", a); }},
     {"Second", 1, 1, [](const Args& a) { return datePart("'s'", a); }},
     {"Weekday", 1, 2, [](const Args& a) { return datePart("'w'", a); }},
-    {"DateAdd", 3, 3, [](const Args& a) { return call("acc_dateadd", {v(a[0]), v(a[1]), v(a[2])}, Type::DateTime, a); }},
+    {"DateAdd", 3, 3, [](const Args& a) { return call(fn::kDateAdd, {v(a[0]), v(a[1]), v(a[2])}, Type::DateTime, a); }},
     {"DateDiff", 3, 5, [](const Args& a) {
-         return call("acc_datediff", {v(a[0]), v(a[1]), v(a[2]), optional(a, 3, "1"), optional(a, 4, "1")}, Type::Integer, a);
+         return call(fn::kDateDiff, {v(a[0]), v(a[1]), v(a[2]), optional(a, 3, "1"), optional(a, 4, "1")}, Type::Integer, a);
      }},
     {"DatePart", 2, 4, [](const Args& a) {
-         return call("acc_datepart", {v(a[0]), v(a[1]), optional(a, 2, "1"), optional(a, 3, "1")}, Type::Integer, a);
+         return call(fn::kDatePart, {v(a[0]), v(a[1]), optional(a, 2, "1"), optional(a, 3, "1")}, Type::Integer, a);
      }},
-    {"DateSerial", 3, 3, [](const Args& a) { return call("acc_dateserial", {v(a[0]), v(a[1]), v(a[2])}, Type::DateTime, a); }},
-    {"TimeSerial", 3, 3, [](const Args& a) { return call("acc_timeserial", {v(a[0]), v(a[1]), v(a[2])}, Type::Time, a); }},
-    {"DateValue", 1, 1, [](const Args& a) { return call("acc_datevalue", {v(a[0])}, Type::DateTime, a); }},
-    {"TimeValue", 1, 1, [](const Args& a) { return call("acc_timevalue", {v(a[0])}, Type::Time, a); }},
-    {"CDate", 1, 1, [](const Args& a) { return call("acc_cdate", {v(a[0])}, Type::DateTime, a); }},
+    {"DateSerial", 3, 3, [](const Args& a) { return call(fn::kDateSerial, {v(a[0]), v(a[1]), v(a[2])}, Type::DateTime, a); }},
+    {"TimeSerial", 3, 3, [](const Args& a) { return call(fn::kTimeSerial, {v(a[0]), v(a[1]), v(a[2])}, Type::Time, a); }},
+    {"DateValue", 1, 1, [](const Args& a) { return call(fn::kDateValue, {v(a[0])}, Type::DateTime, a); }},
+    {"TimeValue", 1, 1, [](const Args& a) { return call(fn::kTimeValue, {v(a[0])}, Type::Time, a); }},
+    {"CDate", 1, 1, [](const Args& a) { return call(fn::kCDate, {v(a[0])}, Type::DateTime, a); }},
     // numbers
-    {"Int", 1, 1, [](const Args& a) { return call("acc_int", {v(a[0])}, numberKept(a[0], true), a); }},
-    {"Fix", 1, 1, [](const Args& a) { return call("acc_fix", {v(a[0])}, numberKept(a[0], true), a); }},
+    {"Int", 1, 1, [](const Args& a) { return call(fn::kInt, {v(a[0])}, numberKept(a[0], true), a); }},
+    {"Fix", 1, 1, [](const Args& a) { return call(fn::kFix, {v(a[0])}, numberKept(a[0], true), a); }},
     {"Round", 1, 2, [](const Args& a) {
          std::vector<std::string> sqls{v(a[0])};
          if (a.size() > 1) sqls.push_back(v(a[1]));
-         return call("acc_round", sqls, numberKept(a[0], false), a);
+         return call(fn::kRound, sqls, numberKept(a[0], false), a);
      }},
-    {"Abs", 1, 1, [](const Args& a) { return call("acc_abs", {v(a[0])}, numberKept(a[0], false), a); }},
-    {"Sgn", 1, 1, [](const Args& a) { return call("acc_sgn", {v(a[0])}, Type::Integer, a); }},
-    {"Sqr", 1, 1, [](const Args& a) { return call("acc_sqr", {v(a[0])}, Type::Float, a); }},
-    {"Exp", 1, 1, [](const Args& a) { return call("acc_exp", {v(a[0])}, Type::Float, a); }},
-    {"Log", 1, 1, [](const Args& a) { return call("acc_log", {v(a[0])}, Type::Float, a); }},
-    {"CInt", 1, 1, [](const Args& a) { return call("acc_cint", {v(a[0])}, Type::Integer, a); }},
-    {"CLng", 1, 1, [](const Args& a) { return call("acc_clng", {v(a[0])}, Type::Integer, a); }},
-    {"CByte", 1, 1, [](const Args& a) { return call("acc_cbyte", {v(a[0])}, Type::Integer, a); }},
-    {"CSng", 1, 1, [](const Args& a) { return call("acc_csng", {v(a[0])}, Type::Float, a); }},
-    {"CDbl", 1, 1, [](const Args& a) { return call("acc_cdbl", {v(a[0])}, Type::Float, a); }},
-    {"CCur", 1, 1, [](const Args& a) { return call("acc_ccur", {v(a[0])}, Type::Currency, a); }},
-    {"CBool", 1, 1, [](const Args& a) { return call("acc_cbool", {v(a[0])}, Type::Boolean, a); }},
-    {"Val", 1, 1, [](const Args& a) { return call("acc_val", {t(a[0])}, Type::Float, a); }},
-    {"Str", 1, 1, [](const Args& a) { return call("acc_str", {v(a[0])}, Type::Text, a); }},
-    {"CStr", 1, 1, [](const Args& a) { return call("acc_cstr", {v(a[0]), hint(a[0])}, Type::Text, a); }},
+    {"Abs", 1, 1, [](const Args& a) { return call(fn::kAbs, {v(a[0])}, numberKept(a[0], false), a); }},
+    {"Sgn", 1, 1, [](const Args& a) { return call(fn::kSgn, {v(a[0])}, Type::Integer, a); }},
+    {"Sqr", 1, 1, [](const Args& a) { return call(fn::kSqr, {v(a[0])}, Type::Float, a); }},
+    {"Exp", 1, 1, [](const Args& a) { return call(fn::kExp, {v(a[0])}, Type::Float, a); }},
+    {"Log", 1, 1, [](const Args& a) { return call(fn::kLog, {v(a[0])}, Type::Float, a); }},
+    {"CInt", 1, 1, [](const Args& a) { return call(fn::kCInt, {v(a[0])}, Type::Integer, a); }},
+    {"CLng", 1, 1, [](const Args& a) { return call(fn::kCLng, {v(a[0])}, Type::Integer, a); }},
+    {"CByte", 1, 1, [](const Args& a) { return call(fn::kCByte, {v(a[0])}, Type::Integer, a); }},
+    {"CSng", 1, 1, [](const Args& a) { return call(fn::kCSng, {v(a[0])}, Type::Float, a); }},
+    {"CDbl", 1, 1, [](const Args& a) { return call(fn::kCDbl, {v(a[0])}, Type::Float, a); }},
+    {"CCur", 1, 1, [](const Args& a) { return call(fn::kCCur, {v(a[0])}, Type::Currency, a); }},
+    {"CBool", 1, 1, [](const Args& a) { return call(fn::kCBool, {v(a[0])}, Type::Boolean, a); }},
+    {"Val", 1, 1, [](const Args& a) { return call(fn::kVal, {t(a[0])}, Type::Float, a); }},
+    {"Str", 1, 1, [](const Args& a) { return call(fn::kStr, {v(a[0])}, Type::Text, a); }},
+    {"CStr", 1, 1, [](const Args& a) { return call(fn::kCStr, {v(a[0]), hint(a[0])}, Type::Text, a); }},
     // texts
     {"Format", 1, 4, format},
-    {"Left", 2, 2, [](const Args& a) { return call("acc_left", {t(a[0]), v(a[1])}, Type::Text, a); }},
-    {"Right", 2, 2, [](const Args& a) { return call("acc_right", {t(a[0]), v(a[1])}, Type::Text, a); }},
+    {"Left", 2, 2, [](const Args& a) { return call(fn::kLeft, {t(a[0]), v(a[1])}, Type::Text, a); }},
+    {"Right", 2, 2, [](const Args& a) { return call(fn::kRight, {t(a[0]), v(a[1])}, Type::Text, a); }},
     {"Mid", 2, 3, [](const Args& a) {
          std::vector<std::string> sqls{t(a[0]), v(a[1])};
          if (a.size() > 2) sqls.push_back(v(a[2]));
-         return call("acc_mid", sqls, Type::Text, a);
+         return call(fn::kMid, sqls, Type::Text, a);
      }},
-    {"Len", 1, 1, [](const Args& a) { return call("acc_len", {t(a[0])}, Type::Integer, a); }},
+    {"Len", 1, 1, [](const Args& a) { return call(fn::kLen, {t(a[0])}, Type::Integer, a); }},
     {"InStr", 2, 4, inStr},
-    {"LCase", 1, 1, [](const Args& a) { return call("acc_lcase", {t(a[0])}, Type::Text, a); }},
-    {"UCase", 1, 1, [](const Args& a) { return call("acc_ucase", {t(a[0])}, Type::Text, a); }},
+    {"LCase", 1, 1, [](const Args& a) { return call(fn::kLCase, {t(a[0])}, Type::Text, a); }},
+    {"UCase", 1, 1, [](const Args& a) { return call(fn::kUCase, {t(a[0])}, Type::Text, a); }},
     {"Trim", 1, 1, [](const Args& a) { return trimmed("trim", a); }},
     {"LTrim", 1, 1, [](const Args& a) { return trimmed("ltrim", a); }},
     {"RTrim", 1, 1, [](const Args& a) { return trimmed("rtrim", a); }},
-    {"Space", 1, 1, [](const Args& a) { return call("acc_space", {v(a[0])}, Type::Text, a); }},
-    {"String", 2, 2, [](const Args& a) { return call("acc_string", {v(a[0]), t(a[1])}, Type::Text, a); }},
-    {"Asc", 1, 1, [](const Args& a) { return call("acc_asc", {t(a[0])}, Type::Integer, a); }},
-    {"AscW", 1, 1, [](const Args& a) { return call("acc_ascw", {t(a[0])}, Type::Integer, a); }},
-    {"Chr", 1, 1, [](const Args& a) { return call("acc_chr", {v(a[0])}, Type::Text, a); }},
-    {"ChrW", 1, 1, [](const Args& a) { return call("acc_chrw", {v(a[0])}, Type::Text, a); }},
+    {"Space", 1, 1, [](const Args& a) { return call(fn::kSpace, {v(a[0])}, Type::Text, a); }},
+    {"String", 2, 2, [](const Args& a) { return call(fn::kString, {v(a[0]), t(a[1])}, Type::Text, a); }},
+    {"Asc", 1, 1, [](const Args& a) { return call(fn::kAsc, {t(a[0])}, Type::Integer, a); }},
+    {"AscW", 1, 1, [](const Args& a) { return call(fn::kAscW, {t(a[0])}, Type::Integer, a); }},
+    {"Chr", 1, 1, [](const Args& a) { return call(fn::kChr, {v(a[0])}, Type::Text, a); }},
+    {"ChrW", 1, 1, [](const Args& a) { return call(fn::kChrW, {v(a[0])}, Type::Text, a); }},
 };
 
 }  // namespace
@@ -227,6 +227,8 @@ const CallRow* findCall(std::string_view name, int argCount) {
         if (sameName(name, row.name) && argCount >= row.minArgs && argCount <= row.maxArgs) return &row;
     return nullptr;
 }
+
+std::span<const CallRow> callRows() { return kCalls; }
 
 bool isKnownFunction(std::string_view name) {
     return std::any_of(std::begin(kCalls), std::end(kCalls), [&](const CallRow& row) { return sameName(name, row.name); });

@@ -1,6 +1,7 @@
 #pragma once
 // The function calls of the Access dialect: one row per function, saying how many
 // arguments it takes and what it becomes for the engine. Internal to the store.
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,5 +22,7 @@ struct CallRow {
 const CallRow* findCall(std::string_view name, int argCount);
 // True when some row has this name, whatever its number of arguments.
 bool isKnownFunction(std::string_view name);
+// Every row, in the table's order.
+std::span<const CallRow> callRows();
 
 }  // namespace store::dialect

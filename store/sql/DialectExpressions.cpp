@@ -47,13 +47,13 @@ public:
     void number() {
         value();
         if (isNumeric(e_.type) || e_.type == Type::Null) return;
-        wrap(isMoment(e_.type) ? "acc_serial(" : "acc_number(", ")");
+        wrap(std::string(isMoment(e_.type) ? fn::kSerial : fn::kNumber) + "(", ")");
         e_.precedence = kPrimary, e_.type = Type::Float;
     }
     void collate() {
         value();
         parenthesizeBelow(kPrimary);
-        append(std::string(" COLLATE ") + kTextOrder);
+        append(std::string(" COLLATE ") + fn::kTextOrder);
         e_.precedence = kUnary;
     }
     // Brought to a date for a comparison with one.
@@ -64,7 +64,7 @@ public:
         }
         if (isMoment(e_.type) || e_.type == Type::Null || e_.type == Type::Unknown) return;
         value();
-        wrap("acc_todate(", ")");
+        wrap(std::string(fn::kToDate) + "(", ")");
         e_.precedence = kPrimary, e_.type = Type::DateTime;
     }
     // The chain is now a new expression of this type; what it was alone no longer holds.
@@ -132,11 +132,11 @@ void logical(LeftChain& left, std::string_view op, const Expr& right, int preced
 void addInto(LeftChain& left, const Expr& right) {
     const bool leftMoment = isMoment(left->type), rightMoment = isMoment(right.type);
     if (leftMoment) {
-        left.call("acc_date_plus", rightMoment ? "acc_serial(" + right.sql + ")" : valueSql(right));
+        left.call(fn::kDatePlus, rightMoment ? std::string(fn::kSerial) + "(" + right.sql + ")" : valueSql(right));
         left.becomes(Type::DateTime, kPrimary);
     } else if (rightMoment) {
         left.value();
-        left.wrap("acc_date_plus(" + right.sql + ", ", ")");
+        left.wrap(std::string(fn::kDatePlus) + "(" + right.sql + ", ", ")");
         left.becomes(Type::DateTime, kPrimary);
     } else if (isTextual(left->type) && isTextual(right.type)) {  // two texts are joined; Null stays Null
         left.parenthesizeBelow(kConcat);
@@ -150,7 +150,7 @@ void addInto(LeftChain& left, const Expr& right) {
         left.becomes(type, kAdd);
     } else {  // a text or a value of unknown kind: decided as the statement runs
         left.value();
-        left.call("acc_add", valueSql(right));
+        left.call(fn::kAdd, valueSql(right));
         left.becomes(Type::Unknown, kPrimary);
     }
     left.absorb(right);
@@ -159,10 +159,10 @@ void addInto(LeftChain& left, const Expr& right) {
 void subtractInto(LeftChain& left, const Expr& right) {
     const bool leftMoment = isMoment(left->type), rightMoment = isMoment(right.type);
     if (leftMoment && rightMoment) {
-        left.call("acc_date_diff", right.sql);
+        left.call(fn::kDateDifference, right.sql);
         left.becomes(Type::Float, kPrimary);
     } else if (leftMoment) {
-        left.call("acc_date_minus", valueSql(right));
+        left.call(fn::kDateMinus, valueSql(right));
         left.becomes(Type::DateTime, kPrimary);
     } else {
         const Type type = numericLike(*left) && numericLike(right) ? arithmeticType(*left, right) : Type::Float;
@@ -308,7 +308,7 @@ Expr Parser::parseNot() {
     if (e.truth || e.type == Type::Boolean || e.type == Type::Null || e.type == Type::Unknown)
         return truthOf("NOT " + operand(e, kNot), kNot, {&e});
     if (e.type == Type::Integer) return combine("~" + operand(e, kUnary), kUnary, Type::Integer, {&e});
-    return combine("acc_not(" + e.sql + ")", kPrimary, Type::Integer, {&e});
+    return combine(std::string(fn::kNot) + "(" + e.sql + ")", kPrimary, Type::Integer, {&e});
 }
 
 // = <> < > <= >=, [Not] Like, [Not] Between ... And, [Not] In (...), Is [Not] Null:
@@ -369,7 +369,7 @@ Expr Parser::parseComparison() {
 Expr Parser::parseLike(Expr left, bool negated) {
     const Expr pattern = parseConcat();
     refuseInvalidPattern(pattern);
-    const std::string sql = "acc_like(" + textSql(left) + ", " + textSql(pattern) + ")";
+    const std::string sql = std::string(fn::kLike) + "(" + textSql(left) + ", " + textSql(pattern) + ")";
     if (negated) return truthOf("NOT " + sql, kNot, {&left, &pattern});
     return truthOf(sql, kPrimary, {&left, &pattern});
 }
@@ -384,7 +384,7 @@ Expr Parser::parseBetween(Expr left, bool negated) {
     const bool text = isTextual(left.type) || isTextual(low.type) || isTextual(high.type);
     const std::string notWord = negated ? "NOT " : "";
     if (!low.isLeaf || !high.isLeaf) {
-        const std::string sql = "acc_between(" + valueSql(left) + ", " + valueSql(low) + ", " + valueSql(high) + ")";
+        const std::string sql = std::string(fn::kBetween) + "(" + valueSql(left) + ", " + valueSql(low) + ", " + valueSql(high) + ")";
         return truthOf(notWord + sql, negated ? kNot : kPrimary, {&left, &low, &high});
     }
     const std::string value = operand(text ? collated(left) : valueSql(left), text ? kUnary : valuePrecedence(left), kComparison);
@@ -461,13 +461,13 @@ Expr Parser::parseAdd() {
 // \ and Mod round their operands to whole numbers first, as the dialect does.
 Expr Parser::parseMod() {
     LeftChain left(parseIntegerDivision());
-    while (acceptWord("MOD")) registeredInto(left, "acc_mod", parseIntegerDivision(), Type::Integer);
+    while (acceptWord("MOD")) registeredInto(left, fn::kMod, parseIntegerDivision(), Type::Integer);
     return covered(left.take());
 }
 
 Expr Parser::parseIntegerDivision() {
     LeftChain left(parseMul());
-    while (acceptSymbol("\\")) registeredInto(left, "acc_intdiv", parseMul(), Type::Integer);
+    while (acceptSymbol("\\")) registeredInto(left, fn::kIntegerDivide, parseMul(), Type::Integer);
     return covered(left.take());
 }
 
@@ -484,7 +484,7 @@ Expr Parser::parseMul() {
             left.becomes(type, kMul);
             left.absorb(right);
         } else if (acceptSymbol("/")) {
-            registeredInto(left, "acc_divide", parseUnary(), Type::Float);
+            registeredInto(left, fn::kDivide, parseUnary(), Type::Float);
         } else {
             return covered(left.take());
         }
@@ -519,7 +519,7 @@ Expr Parser::parsePower() {
         } else {
             right = parsePrimary();
         }
-        registeredInto(left, "acc_power", right, Type::Float);
+        registeredInto(left, fn::kPower, right, Type::Float);
     }
     return covered(left.take());
 }

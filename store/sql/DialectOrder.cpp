@@ -84,7 +84,7 @@ std::string topLimit(const Core& core, const std::vector<ResolvedTerm>& keys, co
     std::vector<std::string> order;
     std::string sortsBeforeOrWith = "1";
     for (std::size_t i = names.size(); i-- > 0;) {
-        const std::string collation = isTextual(keys[i].type) ? std::string(" COLLATE ") + kTextOrder : "";
+        const std::string collation = isTextual(keys[i].type) ? std::string(" COLLATE ") + fn::kTextOrder : "";
         order.push_back(names[i] + collation + (descending[i] ? " DESC" : ""));
         const std::string row = "k." + names[i], nth = "f." + names[i];
         const std::string before = descending[i] ? nth + " IS NULL AND " + row + " IS NOT NULL OR " + row + collation + " > " + nth

@@ -13,6 +13,7 @@
 #include "store/sql/Schema.h"
 #include "store/values/FieldKinds.h"
 #include "store/sql/SqlTokenizer.h"
+#include "store/values/SqlFunctionNames.h"
 
 namespace store::dialect {
 
@@ -327,6 +328,5 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
 // The start of the message that refuses any statement but one SELECT.
 inline constexpr std::string_view kOnlySelect = "Only a single SELECT statement can be run here";
 // The collation of the dialect's text order, registered on the connection.
-inline constexpr const char* kTextOrder = "acc_text";
 
 }  // namespace store::dialect

@@ -46,12 +46,12 @@ bool isMoment(Type t) { return t == Type::DateTime || t == Type::Time; }
 std::string numberSql(const Expr& e) {
     if (e.truth) return valueSql(e);
     if (isNumeric(e.type) || e.type == Type::Null) return e.sql;
-    if (isMoment(e.type)) return "acc_serial(" + e.sql + ")";
-    return "acc_number(" + e.sql + ")";
+    if (isMoment(e.type)) return std::string(fn::kSerial) + "(" + e.sql + ")";
+    return std::string(fn::kNumber) + "(" + e.sql + ")";
 }
 
 std::string textSql(const Expr& e) {
-    if (isMoment(e.type)) return "acc_datetext(" + e.sql + ")";
+    if (isMoment(e.type)) return std::string(fn::kDateText) + "(" + e.sql + ")";
     return valueSql(e);
 }
 
@@ -60,12 +60,12 @@ std::string concatOperand(const Expr& e) {
     if (e.number) return quoteText(access::numberText(*e.number));
     if (e.type == Type::Null) return "''";
     if (isTextual(e.type)) return "ifnull(" + e.sql + ", '')";
-    if (isMoment(e.type)) return "ifnull(acc_datetext(" + e.sql + "), '')";
-    return "ifnull(acc_text(" + valueSql(e) + "), '')";
+    if (isMoment(e.type)) return "ifnull(" + std::string(fn::kDateText) + "(" + e.sql + "), '')";
+    return "ifnull(" + std::string(fn::kText) + "(" + valueSql(e) + "), '')";
 }
 
 std::string collated(const std::string& sql, int precedence) {
-    return operand(sql, precedence, kPrimary) + " COLLATE " + kTextOrder;
+    return operand(sql, precedence, kPrimary) + " COLLATE " + fn::kTextOrder;
 }
 
 std::string collated(const Expr& e) { return collated(valueSql(e), valuePrecedence(e)); }
@@ -143,7 +143,7 @@ Expr asMoment(const Expr& e) {
         return literal;
     }
     if (e.text) return e;  // compared as a text: it equals no date
-    return combine("acc_todate(" + valueSql(e) + ")", kPrimary, Type::DateTime, {&e});
+    return combine(std::string(fn::kToDate) + "(" + valueSql(e) + ")", kPrimary, Type::DateTime, {&e});
 }
 
 }  // namespace store::dialect

@@ -10,6 +10,7 @@
 #include "store/values/DateText.h"
 #include "store/values/Errors.h"
 #include "store/engine/functions/SqlFunctionCall.h"
+#include "store/values/SqlFunctionNames.h"
 
 namespace store {
 namespace sqlfn {
@@ -171,9 +172,9 @@ struct Aggregate {
 };
 
 constexpr Aggregate kAggregates[] = {
-    {"acc_stdev", spreadStep, spreadFinal<false, true>}, {"acc_stdevp", spreadStep, spreadFinal<true, true>},
-    {"acc_var", spreadStep, spreadFinal<false, false>},  {"acc_varp", spreadStep, spreadFinal<true, false>},
-    {"acc_first", keepStep<false>, keepFinal},           {"acc_last", keepStep<true>, keepFinal},
+    {fn::kStDev, spreadStep, spreadFinal<false, true>}, {fn::kStDevP, spreadStep, spreadFinal<true, true>},
+    {fn::kVar, spreadStep, spreadFinal<false, false>},  {fn::kVarP, spreadStep, spreadFinal<true, false>},
+    {fn::kFirst, keepStep<false>, keepFinal},           {fn::kLast, keepStep<true>, keepFinal},
 };
 
 int compareTexts(void*, int aLength, const void* a, int bLength, const void* b) {
@@ -193,7 +194,7 @@ void registerDialectFunctions(sqlite3* db) {
     check(db, sqlfn::registerScalars(db, sqlfn::textFunctions()));
     for (const Aggregate& a : kAggregates)
         check(db, sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8, nullptr, nullptr, a.step, a.final, nullptr));
-    check(db, sqlite3_create_collation_v2(db, "acc_text", SQLITE_UTF8, nullptr, compareTexts, nullptr));
+    check(db, sqlite3_create_collation_v2(db, fn::kTextOrder, SQLITE_UTF8, nullptr, compareTexts, nullptr));
 }
 
 }  // namespace store

@@ -2,6 +2,7 @@
 // text "YYYY-MM-DD HH:MM:SS"; serial numbers count days from 1899-12-30.
 #include "store/values/AccessDates.h"
 #include "store/engine/functions/SqlFunctionCall.h"
+#include "store/values/SqlFunctionNames.h"
 
 namespace store::sqlfn {
 namespace {
@@ -111,11 +112,11 @@ void timeSerial(Call& c) {
 
 std::vector<ScalarFunction> dateFunctions() {
     return {
-        {"acc_todate", 1, toMoment},     {"acc_cdate", 1, cDate},         {"acc_datevalue", 1, dateValue},
-        {"acc_timevalue", 1, timeValue}, {"acc_serial", 1, serial},       {"acc_date_plus", 2, datePlus},
-        {"acc_date_minus", 2, dateMinus}, {"acc_date_diff", 2, dateDifference}, {"acc_datetext", 1, dateText},
-        {"acc_dateadd", 3, dateAdd},     {"acc_datediff", 5, dateDiff},   {"acc_datepart", 4, datePart},
-        {"acc_dateserial", 3, dateSerial}, {"acc_timeserial", 3, timeSerial},
+        {fn::kToDate, 1, toMoment},     {fn::kCDate, 1, cDate},         {fn::kDateValue, 1, dateValue},
+        {fn::kTimeValue, 1, timeValue}, {fn::kSerial, 1, serial},       {fn::kDatePlus, 2, datePlus},
+        {fn::kDateMinus, 2, dateMinus}, {fn::kDateDifference, 2, dateDifference}, {fn::kDateText, 1, dateText},
+        {fn::kDateAdd, 3, dateAdd},     {fn::kDateDiff, 5, dateDiff},   {fn::kDatePart, 4, datePart},
+        {fn::kDateSerial, 3, dateSerial}, {fn::kTimeSerial, 3, timeSerial},
     };
 }
 

@@ -7,6 +7,7 @@
 
 #include "store/values/AccessText.h"
 #include "store/engine/functions/SqlFunctionCall.h"
+#include "store/values/SqlFunctionNames.h"
 
 namespace store::sqlfn {
 namespace {
@@ -259,16 +260,16 @@ void between(Call& c) {
 
 std::vector<ScalarFunction> numberFunctions() {
     return {
-        {"acc_number", 1, number},      {"acc_int", 1, wholePart<floorOf>}, {"acc_fix", 1, wholePart<truncOf>},
-        {"acc_round", 1, round},        {"acc_round", 2, round},            {"acc_cint", 1, cInt},
-        {"acc_clng", 1, cLng},          {"acc_cbyte", 1, cByte},            {"acc_csng", 1, cSng},
-        {"acc_cdbl", 1, cDbl},          {"acc_ccur", 1, cCur},              {"acc_cbool", 1, cBool},
-        {"acc_sgn", 1, sign},           {"acc_abs", 1, absolute},           {"acc_sqr", 1, squareRoot},
-        {"acc_exp", 1, exponential},    {"acc_log", 1, logarithm},          {"acc_val", 1, val},
-        {"acc_str", 1, str},            {"acc_divide", 2, divide},          {"acc_intdiv", 2, integerDivide},
-        {"acc_mod", 2, modulo},         {"acc_power", 2, power},            {"acc_add", 2, add},
-        {"acc_not", 1, bitwiseNot},     {"acc_isnumeric", 1, isNumeric},    {"acc_isdate", 1, isDate},
-        {"acc_choose_index", 1, chooseIndex}, {"acc_between", 3, between},
+        {fn::kNumber, 1, number},      {fn::kInt, 1, wholePart<floorOf>}, {fn::kFix, 1, wholePart<truncOf>},
+        {fn::kRound, 1, round},        {fn::kRound, 2, round},            {fn::kCInt, 1, cInt},
+        {fn::kCLng, 1, cLng},          {fn::kCByte, 1, cByte},            {fn::kCSng, 1, cSng},
+        {fn::kCDbl, 1, cDbl},          {fn::kCCur, 1, cCur},              {fn::kCBool, 1, cBool},
+        {fn::kSgn, 1, sign},           {fn::kAbs, 1, absolute},           {fn::kSqr, 1, squareRoot},
+        {fn::kExp, 1, exponential},    {fn::kLog, 1, logarithm},          {fn::kVal, 1, val},
+        {fn::kStr, 1, str},            {fn::kDivide, 2, divide},          {fn::kIntegerDivide, 2, integerDivide},
+        {fn::kMod, 2, modulo},         {fn::kPower, 2, power},            {fn::kAdd, 2, add},
+        {fn::kNot, 1, bitwiseNot},     {fn::kIsNumeric, 1, isNumeric},    {fn::kIsDate, 1, isDate},
+        {fn::kChooseIndex, 1, chooseIndex}, {fn::kBetween, 3, between},
     };
 }
 

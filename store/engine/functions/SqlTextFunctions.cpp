@@ -4,6 +4,7 @@
 #include "store/values/AccessFormat.h"
 #include "store/values/AccessText.h"
 #include "store/engine/functions/SqlFunctionCall.h"
+#include "store/values/SqlFunctionNames.h"
 
 namespace store::sqlfn {
 namespace {
@@ -176,13 +177,13 @@ void format(Call& c) {
 
 std::vector<ScalarFunction> textFunctions() {
     return {
-        {"acc_text", 1, text},        {"acc_text", 2, text},     {"acc_cstr", 2, cStr},
-        {"acc_left", 2, left},        {"acc_right", 2, right},   {"acc_mid", 2, mid},
-        {"acc_mid", 3, mid},          {"acc_len", 1, len},       {"acc_instr", 4, inStr},
-        {"acc_lcase", 1, lowerCase},  {"acc_ucase", 1, upperCase}, {"acc_space", 1, space},
-        {"acc_string", 2, repeat},    {"acc_asc", 1, asc},       {"acc_chr", 1, chr},
-        {"acc_ascw", 1, ascW},        {"acc_chrw", 1, chrW},     {"acc_like", 2, like},
-        {"acc_format", 5, format},
+        {fn::kText, 1, text},        {fn::kText, 2, text},     {fn::kCStr, 2, cStr},
+        {fn::kLeft, 2, left},        {fn::kRight, 2, right},   {fn::kMid, 2, mid},
+        {fn::kMid, 3, mid},          {fn::kLen, 1, len},       {fn::kInStr, 4, inStr},
+        {fn::kLCase, 1, lowerCase},  {fn::kUCase, 1, upperCase}, {fn::kSpace, 1, space},
+        {fn::kString, 2, repeat},    {fn::kAsc, 1, asc},       {fn::kChr, 1, chr},
+        {fn::kAscW, 1, ascW},        {fn::kChrW, 1, chrW},     {fn::kLike, 2, like},
+        {fn::kFormat, 5, format},
     };
 }
 
