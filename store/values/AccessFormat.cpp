@@ -56,90 +56,136 @@ PatternKind kindOf(std::string_view pattern) {
 
 // ---- dates ------------------------------------------------------------------------------
 
-std::string formatMoment(const DateTime& m, std::string_view pattern, int firstDayOfWeek, int firstWeekOfYear) {
-    bool twelveHours = false;
-    {
-        const std::string lowered = lower(pattern);
-        twelveHours = lowered.find("am/pm") != std::string::npos || lowered.find("a/p") != std::string::npos ||
-                      lowered.find("ampm") != std::string::npos;
+// Whether the pattern shows hours on the 12-hour clock: it holds an AM/PM marker.
+bool usesTwelveHours(std::string_view pattern) {
+    const std::string lowered = lower(pattern);
+    return lowered.find("am/pm") != std::string::npos || lowered.find("a/p") != std::string::npos ||
+           lowered.find("ampm") != std::string::npos;
+}
+
+// How many times the character at `i` stands there in a row, letters in either case.
+std::size_t runAt(std::string_view pattern, std::size_t i) {
+    const char c = pattern[i];
+    const char lc = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    std::size_t run = 1;
+    while (i + run < pattern.size() && (pattern[i + run] == c || pattern[i + run] == (lc == c ? c - 32 : lc))) ++run;
+    return run;
+}
+
+std::string dayText(const DateTime& m, std::size_t run, const Locale& locale) {
+    if (run == 1) return std::to_string(m.day);
+    if (run == 2) return twoDigits(m.day);
+    if (run == 3) return kDayAbbreviations[weekday(m, 1) - 1];
+    if (run == 4) return kDayNames[weekday(m, 1) - 1];
+    if (run == 5) return formatDateTime(m, locale.shortDateFormat);
+    return formatDateTime(m, kLongDate);
+}
+
+// m and mm right after an hour are minutes.
+std::string monthText(const DateTime& m, std::size_t run, bool afterHour) {
+    if (run <= 2 && afterHour) return run == 1 ? std::to_string(m.minute) : twoDigits(m.minute);
+    if (run == 1) return std::to_string(m.month);
+    if (run == 2) return twoDigits(m.month);
+    if (run == 3) return std::to_string(m.month) + "月";
+    return kMonthNames[m.month - 1];
+}
+
+std::string yearText(const DateTime& m, std::size_t run) {
+    if (run == 1) return std::to_string(datePart(Interval::DayOfYear, m, 1, 1));
+    if (run <= 3) return twoDigits(m.year % 100) + (run == 3 ? std::to_string(datePart(Interval::DayOfYear, m, 1, 1)) : "");
+    return std::to_string(m.year);
+}
+
+// Writes one moment by a date pattern: literals as they stand, AM/PM markers, then each run
+// of one pattern letter as that letter's part of the moment.
+class MomentWriter {
+public:
+    MomentWriter(const DateTime& m, std::string_view pattern, int firstDayOfWeek, int firstWeekOfYear)
+        : m_(m), pattern_(pattern), firstDayOfWeek_(firstDayOfWeek), firstWeekOfYear_(firstWeekOfYear),
+          twelveHours_(usesTwelveHours(pattern)) {}
+
+    std::string write() {
+        for (std::size_t i = 0; i < pattern_.size();) {
+            if (takeLiteral(pattern_, i, out_) || takeAmPm(i)) continue;
+            i += writeRun(i, runAt(pattern_, i));
+        }
+        return out_;
     }
-    const Locale locale = chineseLocale();
-    std::string out;
-    bool afterHour = false;
-    for (std::size_t i = 0; i < pattern.size();) {
-        if (takeLiteral(pattern, i, out)) continue;
-        const char c = pattern[i];
-        const char lc = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        std::size_t run = 1;
-        while (i + run < pattern.size() && (pattern[i + run] == c || pattern[i + run] == (lc == c ? c - 32 : lc))) ++run;
-        const std::string rest = lower(pattern.substr(i, 5));
+
+private:
+    // An AM/PM marker at `i`, written for the moment's hour; moves `i` past it. False when
+    // there is none.
+    bool takeAmPm(std::size_t& i) {
+        const std::string rest = lower(pattern_.substr(i, 5));
         if (rest == "am/pm") {
-            out += m.hour < 12 ? std::string(pattern.substr(i, 2)) : std::string(pattern.substr(i + 3, 2));
+            out_ += m_.hour < 12 ? std::string(pattern_.substr(i, 2)) : std::string(pattern_.substr(i + 3, 2));
             i += 5;
-            continue;
+            return true;
         }
         if (rest.starts_with("a/p")) {
-            out += m.hour < 12 ? pattern[i] : pattern[i + 2];
+            out_ += m_.hour < 12 ? pattern_[i] : pattern_[i + 2];
             i += 3;
-            continue;
+            return true;
         }
         if (rest.starts_with("ampm")) {
-            out += m.hour < 12 ? kAm : kPm;
+            out_ += m_.hour < 12 ? kAm : kPm;
             i += 4;
-            continue;
+            return true;
         }
+        return false;
+    }
+
+    // The run of `run` characters at `i`; returns how many bytes of the pattern it took.
+    std::size_t writeRun(std::size_t i, std::size_t run) {
+        const DateTime& m = m_;
+        const char c = pattern_[i];
+        const char lc = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         bool hour = false;
         switch (lc) {
-        case 'c': out += momentText(m); break;
-        case 'd':
-            if (run == 1) out += std::to_string(m.day);
-            else if (run == 2) out += twoDigits(m.day);
-            else if (run == 3) out += kDayAbbreviations[weekday(m, 1) - 1];
-            else if (run == 4) out += kDayNames[weekday(m, 1) - 1];
-            else if (run == 5) out += formatDateTime(m, locale.shortDateFormat);
-            else out += formatDateTime(m, kLongDate);
-            break;
+        case 'c': out_ += momentText(m); break;
+        case 'd': out_ += dayText(m, run, locale_); break;
         case 'w':
-            out += std::to_string(datePart(run == 1 ? Interval::Weekday : Interval::Week, m, firstDayOfWeek, firstWeekOfYear));
+            out_ += std::to_string(datePart(run == 1 ? Interval::Weekday : Interval::Week, m, firstDayOfWeek_, firstWeekOfYear_));
             break;
-        case 'm':
-            if (run <= 2 && afterHour) out += run == 1 ? std::to_string(m.minute) : twoDigits(m.minute);
-            else if (run == 1) out += std::to_string(m.month);
-            else if (run == 2) out += twoDigits(m.month);
-            else if (run == 3) out += std::to_string(m.month) + "月";
-            else out += kMonthNames[m.month - 1];
-            break;
-        case 'q': out += std::to_string((m.month - 1) / 3 + 1); break;
-        case 'y':
-            if (run == 1) out += std::to_string(datePart(Interval::DayOfYear, m, 1, 1));
-            else if (run <= 3) out += twoDigits(m.year % 100) + (run == 3 ? std::to_string(datePart(Interval::DayOfYear, m, 1, 1)) : "");
-            else out += std::to_string(m.year);
-            break;
+        case 'm': out_ += monthText(m, run, afterHour_); break;
+        case 'q': out_ += std::to_string((m.month - 1) / 3 + 1); break;
+        case 'y': out_ += yearText(m, run); break;
         case 'h': {
-            const int h = twelveHours ? (m.hour % 12 == 0 ? 12 : m.hour % 12) : m.hour;
-            out += run == 1 ? std::to_string(h) : twoDigits(h);
+            const int h = twelveHours_ ? (m.hour % 12 == 0 ? 12 : m.hour % 12) : m.hour;
+            out_ += run == 1 ? std::to_string(h) : twoDigits(h);
             hour = true;
             break;
         }
-        case 'n': out += run == 1 ? std::to_string(m.minute) : twoDigits(m.minute); break;
-        case 's': out += run == 1 ? std::to_string(m.second) : twoDigits(m.second); break;
+        case 'n': out_ += run == 1 ? std::to_string(m.minute) : twoDigits(m.minute); break;
+        case 's': out_ += run == 1 ? std::to_string(m.second) : twoDigits(m.second); break;
         case 't':
-            if (run >= 5) out += formatDateTime(m, locale.longTimeFormat);
-            else out.append(pattern.substr(i, run));
+            if (run >= 5) out_ += formatDateTime(m, locale_.longTimeFormat);
+            else out_.append(pattern_.substr(i, run));
             break;
-        case '/': out.append(run, dateSeparator()); break;
+        case '/': out_.append(run, dateSeparator()); break;
         default: {
             std::size_t at = i;
-            for (std::size_t k = 0; k < run; ++k) copyCharacter(pattern, at, out);
+            for (std::size_t k = 0; k < run; ++k) copyCharacter(pattern_, at, out_);
             run = at - i;
             break;
         }
         }
-        if (hour) afterHour = true;
-        else if (lc != ':' && lc != ' ') afterHour = false;
-        i += run;
+        if (hour) afterHour_ = true;
+        else if (lc != ':' && lc != ' ') afterHour_ = false;
+        return run;
     }
-    return out;
+
+    const DateTime& m_;
+    std::string_view pattern_;
+    int firstDayOfWeek_, firstWeekOfYear_;
+    bool twelveHours_;
+    const Locale locale_ = chineseLocale();
+    std::string out_;
+    bool afterHour_ = false;  // the last run was an hour (a colon or a space between keeps it)
+};
+
+std::string formatMoment(const DateTime& m, std::string_view pattern, int firstDayOfWeek, int firstWeekOfYear) {
+    return MomentWriter(m, pattern, firstDayOfWeek, firstWeekOfYear).write();
 }
 
 // ---- texts --------------------------------------------------------------------------------
