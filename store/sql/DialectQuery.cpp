@@ -83,19 +83,11 @@ std::string Core::sql(bool collate) const {
 
 // ---- reading a query ---------------------------------------------------------------------
 
-Query Parser::parseQuery() {
-    const Nesting nesting(*this);
-    Query query;
-    query.cores.push_back(parseCore());
-    while (acceptWord("UNION")) {
-        query.unionOps.push_back(acceptWord("ALL") ? "UNION ALL" : "UNION");
-        query.cores.push_back(parseCore());
-    }
-    const bool compound = query.cores.size() > 1;
-    Core& first = query.cores[0];
+namespace {
 
-    // The result columns: the first member's names; the types common to all members.
-    for (const SelectItem& item : first.items) {
+// The result columns: the first member's names; the types common to all members.
+void mergeResultColumns(Query& query) {
+    for (const SelectItem& item : query.cores[0].items) {
         query.columnsKnown = query.columnsKnown && item.columnsKnown;
         query.columns.insert(query.columns.end(), item.columns.begin(), item.columns.end());
     }
@@ -116,33 +108,40 @@ Query Parser::parseQuery() {
             column.field = fieldFor(column.name, column.type);
         }
     }
+}
 
-    if (isWord("ORDER")) {
-        const KeptLevel outer(*this);
-        aggregateSeen_ = &query.orderAggregate;
-        if (!compound) scope_ = &first.scope, groupTerms_ = &first.groupTerms;
-        query.order = parseOrderBy();
-    }
+struct OrderClause {
+    std::vector<std::string> terms;  // as the engine reads them, with their direction
+    std::vector<ResolvedTerm> keys;  // one member only: each term resolved
+    std::vector<bool> descending;    // one member only
+};
 
-    for (const Core& core : query.cores) requireGroupedItems(core, !compound && query.orderAggregate);
-
-    // ORDER BY in the dialect's text order; for one member, its terms as expressions too.
-    std::vector<std::string> orderSql;
-    std::vector<ResolvedTerm> keys;
-    std::vector<bool> descending;
+// ORDER BY in the dialect's text order; for one member, its terms as expressions too
+// (query.orderKeys), each checked against the member's grouping.
+OrderClause orderClause(Query& query) {
+    const bool compound = query.cores.size() > 1;
+    const Core& first = query.cores[0];
+    OrderClause order;
     for (const OrderTerm& term : query.order) {
         const ResolvedTerm key = resolveTerm(term, first, query.columns);
         std::string sql = valueSql(term.expr);
         if (isTextual(key.type)) sql = collated(sql, valuePrecedence(term.expr));
-        orderSql.push_back(sql + (term.descending ? " DESC" : ""));
+        order.terms.push_back(sql + (term.descending ? " DESC" : ""));
         if (compound) continue;
         if ((first.aggregate || !first.groupBy.empty() || query.orderAggregate) && !key.namesColumn)
             requireGrouped(term.expr, first.groupTerms);
-        keys.push_back(key);
-        descending.push_back(term.descending);
+        order.keys.push_back(key);
+        order.descending.push_back(term.descending);
         query.orderKeys.push_back(key.sql + (term.descending ? " DESC" : ""));
     }
+    return order;
+}
 
+// The engine's text of the whole query: its members joined by their unions, then ORDER BY
+// and the LIMIT that TOP makes.
+void writeQuery(Query& query, const OrderClause& order) {
+    const bool compound = query.cores.size() > 1;
+    const Core& first = query.cores[0];
     const bool deduplicated = std::find(query.unionOps.begin(), query.unionOps.end(), "UNION") != query.unionOps.end();
     for (std::size_t i = 0; i < query.cores.size(); ++i) {
         const Core& core = query.cores[i];
@@ -153,11 +152,33 @@ Query Parser::parseQuery() {
         else
             query.sql += core.sql(deduplicated);
     }
-    if (!orderSql.empty()) query.sql += " ORDER BY " + joined(orderSql, ", ");
+    if (!order.terms.empty()) query.sql += " ORDER BY " + joined(order.terms, ", ");
     if (!compound && !first.top.empty()) {
-        query.limit = topLimit(first, keys, descending);
+        query.limit = topLimit(first, order.keys, order.descending);
         query.sql += " LIMIT " + query.limit;
     }
+}
+
+}  // namespace
+
+Query Parser::parseQuery() {
+    const Nesting nesting(*this);
+    Query query;
+    query.cores.push_back(parseCore());
+    while (acceptWord("UNION")) {
+        query.unionOps.push_back(acceptWord("ALL") ? "UNION ALL" : "UNION");
+        query.cores.push_back(parseCore());
+    }
+    const bool compound = query.cores.size() > 1;
+    mergeResultColumns(query);
+    if (isWord("ORDER")) {
+        const KeptLevel outer(*this);
+        aggregateSeen_ = &query.orderAggregate;
+        if (!compound) scope_ = &query.cores[0].scope, groupTerms_ = &query.cores[0].groupTerms;
+        query.order = parseOrderBy();
+    }
+    for (const Core& core : query.cores) requireGroupedItems(core, !compound && query.orderAggregate);
+    writeQuery(query, orderClause(query));
     checkLength(query.sql);
     return query;
 }
