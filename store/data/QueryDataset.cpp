@@ -30,28 +30,6 @@ bool scansInRowidOrder(sqlite3* db, const std::string& sql)
     return scan && steps == 1;
 }
 
-// The tables of the file open on `db`, read again only when another file is open or the
-// schema changed (another program may add a table while the ledger is open).
-const Schema& schemaOf(sqlite3* db)
-{
-    struct Cached {
-        const void* handle = nullptr;
-        std::string file;
-        int version = -1;
-        Schema schema;
-    };
-    static Cached cached;
-    const char* file = sqlite3_db_filename(db, "main");
-    const int version = schemaVersion(db);
-    if (cached.handle != db || cached.file != (file ? file : "") || cached.version != version) {
-        cached.schema = readSchema(db);
-        cached.handle = db;
-        cached.file = file ? file : "";
-        cached.version = version;
-    }
-    return cached.schema;
-}
-
 // A parameter without a value is handed over as the text "0".
 std::vector<std::string> parameterValues(const Translation& t)
 {
@@ -65,7 +43,7 @@ Translation QueryDataset::translate()
     PreparedStatement prepared = prepareStatement(sql, macroChar);
     prepared_ = prepared.text;
     // Refuses anything but one SELECT; types its columns from the file's tables.
-    Translation t = translateStatement(prepared.text, schemaOf(connection()->cursorHandle()));
+    Translation t = translateStatement(prepared.text, schemaCache_.of(connection()->cursorHandle()));
     engineText_ = t.sql;
     return t;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "store/data/Dataset.h"
+#include "store/data/SchemaReader.h"
 
 namespace store {
 
@@ -39,6 +40,7 @@ private:
 
     std::string prepared_;
     std::string engineText_;
+    SchemaCache schemaCache_;  // the tables that statements are translated against
 };
 
 }  // namespace store

@@ -30,4 +30,17 @@ int schemaVersion(sqlite3* db) {
     return version.step() ? sqlite3_column_int(version.get(), 0) : -1;
 }
 
+const Schema& SchemaCache::of(sqlite3* db)
+{
+    const char* file = sqlite3_db_filename(db, "main");
+    const int version = schemaVersion(db);
+    if (handle_ != db || file_ != (file ? file : "") || version_ != version) {
+        schema_ = readSchema(db);
+        handle_ = db;
+        file_ = file ? file : "";
+        version_ = version;
+    }
+    return schema_;
+}
+
 }  // namespace store

@@ -258,3 +258,16 @@ TEST(Query, AnErrorInALaterRowEndsTheResultWithoutRepeatingRows)
     EXPECT_EQ(s.query.knownRowCount(), read);
     EXPECT_TRUE(s.query.allRowsKnown());
 }
+
+// The dataset translates against the tables as they are at each open: a table that another
+// program adds while the dataset stays open is typed by its declared types at the next run.
+TEST(Query, ATableAnotherProgramAddsIsTypedAtTheNextRun)
+{
+    LedgerFolder folder;
+    Session s;
+    s.run("select * from table1");
+    testutil::rawExec("db1.mdb", "CREATE TABLE t2 (d DATETIME); INSERT INTO t2 VALUES ('2008-07-01 00:00:00');");
+    s.run("select d + 1 as next from t2");
+    EXPECT_EQ(s.query.engineText().find("acc_add"), std::string::npos) << s.query.engineText();
+    EXPECT_EQ(s.query.fieldAsString("next"), "2008-07-02 00:00:00");
+}
