@@ -108,12 +108,13 @@ void MainWindow::bindDataControls()
 // A double-click on a row opens its correction too (see eventFilter).
 void MainWindow::buildGridMenu()
 {
-    ui::setContextMenu(form_->ledgerGrid, {
+    std::vector<ui::MenuEntry> entries = {
         {QStringLiteral("修改记录…"), [this] { openCorrection(); },
          [this] { return correctionDialog_ && correctionDialog_->canCorrect(); }},
         {QStringLiteral("恢复删除的记录…"), [this] { openDeletedRows(); }},
         {QStringLiteral("导出 CSV…"), [this] { exportLedger(); }, [this] { return ledger_.isActive(); }},
-    });
+    };
+    ui::setContextMenu(form_->ledgerGrid, std::move(entries));
     form_->ledgerGrid->viewport()->installEventFilter(this);
 }
 

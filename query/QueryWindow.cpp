@@ -165,10 +165,11 @@ void QueryWindow::setUpGrids()
 void QueryWindow::buildResultMenu()
 {
     auto hasResult = [this] { return statementQuery_.isActive(); };
-    ui::setContextMenu(form_->resultGrid, {
+    std::vector<ui::MenuEntry> entries = {
         {QStringLiteral("导出 CSV…"), [this] { exportResult(); }, hasResult},
         {QStringLiteral("图表…"), [this] { chartResult(); }, hasResult},
-    });
+    };
+    ui::setContextMenu(form_->resultGrid, std::move(entries));
 }
 
 // The grid is bound before the memo, so the memo hears every notice of the statement first.

@@ -60,7 +60,8 @@ bool tooShortForALedger(const std::string& file)
 // neither use nor remove, and which would stop every later open of the file.
 bool readAsItStands(const std::string& file)
 {
-    struct stat st {}, wal {};
+    struct stat st {};
+    struct stat wal {};
     if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(file.c_str(), W_OK) == 0)
         return false;
     return stat((file + "-wal").c_str(), &wal) != 0 || wal.st_size == 0;
