@@ -58,7 +58,12 @@ void MainWindow::buildToolBar()
     bar->setContentsMargins(0, 0, 0, 0);
     bar->layout()->setSpacing(0);
     bar->toggleViewAction()->setVisible(false);
-    struct Tile { QAction* action; const char* image; QStyle::StandardPixmap fallback; void (MainWindow::*handler)(); };
+    struct Tile {
+        QAction* action;
+        const char* image;
+        QStyle::StandardPixmap fallback;
+        void (MainWindow::*handler)();
+    };
     const Tile tiles[] = {
         {form_->entryAction, "tool-add", QStyle::SP_FileDialogNewFolder, &MainWindow::openEntryDialog},
         {form_->queryAction, "tool-query", QStyle::SP_FileDialogContentsView, &MainWindow::openQueryWindow},
@@ -156,15 +161,9 @@ void MainWindow::openEntryDialog()
         ui::showModal(entryDialog_);
 }
 
-void MainWindow::openQueryWindow()
-{
-    ui::showInFront(queryWindow_);
-}
+void MainWindow::openQueryWindow() { ui::showInFront(queryWindow_); }
 
-void MainWindow::openReportWindow()
-{
-    ui::showInFront(reportWindow_);
-}
+void MainWindow::openReportWindow() { ui::showInFront(reportWindow_); }
 
 void MainWindow::openAboutBox()
 {

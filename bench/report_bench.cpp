@@ -17,10 +17,10 @@
 #include <fcntl.h>
 
 #include "BenchUtil.h"
-#include "store/engine/Connection.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "report/ReportWindow.h"
+#include "store/engine/Connection.h"
 #include "store/ledger/Report.h"
 #include "ui/Skin.h"
 
@@ -67,7 +67,8 @@ void reportVsShell(const std::string& file, const std::string& folder)
     {
         std::ofstream out(script);
         out << "PRAGMA key = '" << store::kDefaultPassword << "';\nPRAGMA cipher_page_size = 4096;\n"
-            << "PRAGMA kdf_iter = 64000;\n" << reportStatement() << ";\n";
+            << "PRAGMA kdf_iter = 64000;\n"
+            << reportStatement() << ";\n";
     }
     auto ours = [&] {
         return medianMicros(1, [&] {

@@ -17,7 +17,7 @@ class QDialog;
 namespace store {
 class TableDataset;
 struct Locale;
-}
+}  // namespace store
 namespace Ui {
 class EntryDialog;
 }

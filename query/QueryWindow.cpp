@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "report/ChartWindow.h"
-#include "store/ledger/LedgerEntry.h"
-#include "store/ledger/LedgerColumns.h"
 #include "store/data/TableDataset.h"
-#include "ui/FormFont.h"
+#include "store/ledger/LedgerColumns.h"
+#include "store/ledger/LedgerEntry.h"
 #include "ui/ContextMenu.h"
+#include "ui/FormFont.h"
 #include "ui/Images.h"
 #include "ui/MessageDialogs.h"
 #include "ui/ModalShow.h"
@@ -93,11 +93,8 @@ private:
 }  // namespace
 
 QueryWindow::QueryWindow(store::Connection& connection, store::TableDataset& lookup, QWidget* parent)
-    : QWidget(parent),
-      form_(std::make_unique<Ui::QueryWindow>()),
-      lookup_(lookup),
-      statementQuery_("DAOQuery1", &connection),
-      totalQuery_("DAOQuery2", &connection)
+    : QWidget(parent), form_(std::make_unique<Ui::QueryWindow>()), lookup_(lookup),
+      statementQuery_("DAOQuery1", &connection), totalQuery_("DAOQuery2", &connection)
 {
     form_->setupUi(this);
     move(359, 224);
@@ -193,7 +190,8 @@ void QueryWindow::connectHandlers()
 void QueryWindow::runTotal()
 {
     std::string item = form_->itemBox->currentText().toStdString();
-    rerun(totalQuery_, store::expenseTotalStatement(item, pickedDate(*form_->fromPicker), pickedDate(*form_->toPicker)));
+    rerun(totalQuery_,
+          store::expenseTotalStatement(item, pickedDate(*form_->fromPicker), pickedDate(*form_->toPicker)));
 }
 
 void QueryWindow::loadItems()

@@ -17,7 +17,7 @@ class QResizeEvent;
 namespace store {
 class Connection;
 class TableDataset;
-}
+}  // namespace store
 namespace Ui {
 class QueryWindow;
 }

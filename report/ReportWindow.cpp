@@ -38,7 +38,8 @@ store::DateTime fromQDate(const QDate& d) { return store::DateTime{d.year(), d.m
 }  // namespace
 
 ReportWindow::ReportWindow(store::Connection& connection, QWidget* parent)
-    : QWidget(parent), form_(std::make_unique<Ui::ReportWindow>()), connection_(connection), model_(new ReportModel(this))
+    : QWidget(parent), form_(std::make_unique<Ui::ReportWindow>()), connection_(connection),
+      model_(new ReportModel(this))
 {
     form_->setupUi(this);
     move(300, 160);
@@ -135,10 +136,7 @@ void ReportWindow::pickDates()
     refresh();
 }
 
-void ReportWindow::refresh()
-{
-    showReport(store::runReport(connection_, chosenGrouping(), chosenPeriod()));
-}
+void ReportWindow::refresh() { showReport(store::runReport(connection_, chosenGrouping(), chosenPeriod())); }
 
 void ReportWindow::showReport(const store::Report& report)
 {

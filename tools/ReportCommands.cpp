@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "store/ledger/Csv.h"
-#include "store/values/DateText.h"
 #include "store/ledger/Ledger.h"
 #include "store/ledger/Report.h"
+#include "store/values/DateText.h"
 #include "tools/Args.h"
 #include "tools/Passwords.h"
 #include "tools/TextTable.h"

@@ -4,12 +4,12 @@
 #include <iostream>
 
 #include "store/ledger/Backup.h"
-#include "store/values/DateText.h"
-#include "store/values/Errors.h"
 #include "store/ledger/KeptRows.h"
 #include "store/ledger/LedgerPassword.h"
-#include "store/values/Locale.h"
 #include "store/ledger/Restore.h"
+#include "store/values/DateText.h"
+#include "store/values/Errors.h"
+#include "store/values/Locale.h"
 #include "tools/Args.h"
 #include "tools/Passwords.h"
 #include "tools/TextTable.h"

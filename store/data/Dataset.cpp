@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "store/data/RowSource.h"
 #include "store/engine/Connection.h"
 #include "store/values/DateText.h"
 #include "store/values/Errors.h"
 #include "store/values/NumberText.h"
-#include "store/data/RowSource.h"
 
 namespace store {
 namespace {
@@ -37,28 +37,33 @@ Value convertForField(const FieldDef& def, const Value& v, const Locale& loc)
         number = *d;
     switch (def.kind) {
     case FieldKind::Boolean:
-        if (std::holds_alternative<DateTime>(v)) return invalid();
+        if (std::holds_alternative<DateTime>(v))
+            return invalid();
         return number != 0;
     case FieldKind::Smallint:
     case FieldKind::Integer:
-        if (std::holds_alternative<DateTime>(v)) return invalid();
+        if (std::holds_alternative<DateTime>(v))
+            return invalid();
         return static_cast<std::int64_t>(number);
     case FieldKind::Float:
     case FieldKind::Currency:
-        if (std::holds_alternative<DateTime>(v)) return invalid();
+        if (std::holds_alternative<DateTime>(v))
+            return invalid();
         return number;
     case FieldKind::DateTime:
     case FieldKind::Time:
-        if (std::holds_alternative<DateTime>(v)) return v;
+        if (std::holds_alternative<DateTime>(v))
+            return v;
         return invalid();
     case FieldKind::String:
     case FieldKind::Memo:
     case FieldKind::Guid:
-        if (auto* b = std::get_if<bool>(&v)) return std::string(*b ? "True" : "False");
-        if (auto* d = std::get_if<DateTime>(&v)) return storageText(*d);
+        if (auto* b = std::get_if<bool>(&v))
+            return std::string(*b ? "True" : "False");
+        if (auto* d = std::get_if<DateTime>(&v))
+            return storageText(*d);
         return valueFromText(def, formatGeneral(number, loc.decimalSeparator), loc);
-    default:
-        return invalid();
+    default: return invalid();
     }
 }
 

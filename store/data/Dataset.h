@@ -77,9 +77,9 @@ public:
     void adoptRow(long long rowid);
 
     // --- row access for grids; rows are numbered from 0 in dataset order
-    long long knownRowCount() const;   // rows read so far (all of a table)
+    long long knownRowCount() const;  // rows read so far (all of a table)
     bool allRowsKnown() const;
-    void fetchRows(long long upTo);    // read ahead until upTo rows are known or none remain
+    void fetchRows(long long upTo);                    // read ahead until upTo rows are known or none remain
     long long currentRow() const { return current_; }  // -1 when none; knownRowCount() for the pending row
     bool hasPendingRow() const { return state_ == DataSetState::Insert; }
     Value valueAt(long long row, int field) const;

@@ -3,9 +3,9 @@
 #include <climits>
 
 #include "store/engine/Connection.h"
-#include "store/values/Errors.h"
 #include "store/engine/Statement.h"
 #include "store/engine/Transaction.h"
+#include "store/values/Errors.h"
 
 namespace store {
 namespace {
@@ -83,10 +83,7 @@ const std::vector<Value>& KeysetSource::rowValues(long long row)
     return cache_.emplace(rowid, std::move(values)).first->second;
 }
 
-Value KeysetSource::value(long long row, int field)
-{
-    return rowValues(row).at(static_cast<std::size_t>(field));
-}
+Value KeysetSource::value(long long row, int field) { return rowValues(row).at(static_cast<std::size_t>(field)); }
 
 long long KeysetSource::insert(const std::vector<Value>& values, const std::vector<bool>& set)
 {
@@ -142,8 +139,8 @@ void KeysetSource::remove(long long row)
 {
     long long rowid = rowids_.at(row);
     if (!deleteStmt_)
-        deleteStmt_ = std::make_unique<Statement>(connection_.handle(),
-                                                  "DELETE FROM " + quoteName(table_) + " WHERE rowid=?");
+        deleteStmt_ =
+            std::make_unique<Statement>(connection_.handle(), "DELETE FROM " + quoteName(table_) + " WHERE rowid=?");
     deleteStmt_->bind(1, Value{static_cast<std::int64_t>(rowid)});
     runChange(connection_, *deleteStmt_);
     cache_.erase(rowid);

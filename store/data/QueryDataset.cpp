@@ -2,15 +2,15 @@
 
 #include <sqlite3.h>
 
-#include "store/engine/Connection.h"
-#include "store/sql/Dialect.h"
-#include "store/values/Errors.h"
 #include "store/data/KeysetSource.h"
 #include "store/data/ResultReader.h"
 #include "store/data/SchemaReader.h"
-#include "store/engine/Statement.h"
-#include "store/sql/StatementPreparation.h"
 #include "store/data/StreamSource.h"
+#include "store/engine/Connection.h"
+#include "store/engine/Statement.h"
+#include "store/sql/Dialect.h"
+#include "store/sql/StatementPreparation.h"
+#include "store/values/Errors.h"
 
 namespace store {
 namespace {

@@ -53,7 +53,7 @@ private:
     std::unique_ptr<Statement> stmt_;     // the statement, or the keyset
     std::unique_ptr<Statement> rowStmt_;  // with a keyset: one row by its rowid
     std::vector<FieldDef> fields_;
-    std::vector<int> columns_;  // statement column of each field
+    std::vector<int> columns_;          // statement column of each field
     std::optional<bool> steppedAhead_;  // a step taken before the first next(), and its outcome
     bool done_ = false;
 };

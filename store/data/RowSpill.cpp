@@ -9,8 +9,8 @@
 #include <string>
 
 #include "store/engine/Sqlite.h"
-#include "store/values/Errors.h"
 #include "store/engine/Statement.h"
+#include "store/values/Errors.h"
 
 namespace store {
 namespace {

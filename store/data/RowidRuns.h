@@ -75,8 +75,8 @@ private:
     {
         if (index < 0 || index >= size_)
             throw std::out_of_range("row out of range");
-        auto it = std::upper_bound(runs_.begin(), runs_.end(), index,
-                                   [](long long i, const Run& r) { return i < r.index; });
+        auto it =
+            std::upper_bound(runs_.begin(), runs_.end(), index, [](long long i, const Run& r) { return i < r.index; });
         return static_cast<std::size_t>(it - runs_.begin()) - 1;
     }
 

@@ -7,25 +7,30 @@
 namespace store {
 namespace {
 
-std::string columnText(sqlite3_stmt* stmt, int column) {
+std::string columnText(sqlite3_stmt* stmt, int column)
+{
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     return text ? text : "";
 }
 
 }  // namespace
 
-Schema readSchema(sqlite3* db) {
+Schema readSchema(sqlite3* db)
+{
     Schema schema;
     Statement tables(db, "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name");
-    while (tables.step()) schema.push_back({columnText(tables.get(), 0), {}});
+    while (tables.step())
+        schema.push_back({columnText(tables.get(), 0), {}});
     for (SchemaTable& table : schema) {
         Statement columns(db, "PRAGMA table_info(" + quoteName(table.name) + ")");
-        while (columns.step()) table.columns.push_back({columnText(columns.get(), 1), columnText(columns.get(), 2)});
+        while (columns.step())
+            table.columns.push_back({columnText(columns.get(), 1), columnText(columns.get(), 2)});
     }
     return schema;
 }
 
-int schemaVersion(sqlite3* db) {
+int schemaVersion(sqlite3* db)
+{
     Statement version(db, "PRAGMA schema_version");
     return version.step() ? sqlite3_column_int(version.get(), 0) : -1;
 }

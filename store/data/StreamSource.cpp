@@ -74,8 +74,7 @@ Value StreamSource::value(long long row, int field)
 {
     if (row < 0 || row >= known_)
         throw std::out_of_range("row");
-    const std::vector<Value>& values =
-        row < kFirstRows ? firstRows_[static_cast<std::size_t>(row)] : spilledRow(row);
+    const std::vector<Value>& values = row < kFirstRows ? firstRows_[static_cast<std::size_t>(row)] : spilledRow(row);
     return values.at(static_cast<std::size_t>(field));
 }
 

@@ -9,10 +9,10 @@
 #include <filesystem>
 
 #include "store/engine/ConnectionUser.h"
-#include "store/engine/functions/DialectFunctions.h"
-#include "store/values/Errors.h"
 #include "store/engine/EngineFiles.h"
 #include "store/engine/Sqlite.h"
+#include "store/engine/functions/DialectFunctions.h"
+#include "store/values/Errors.h"
 
 namespace store {
 namespace {

@@ -6,24 +6,17 @@
 
 namespace store {
 
-std::string engineMessage(sqlite3* db)
-{
-    return trimEngineMessage(db ? sqlite3_errmsg(db) : "out of memory");
-}
+std::string engineMessage(sqlite3* db) { return trimEngineMessage(db ? sqlite3_errmsg(db) : "out of memory"); }
 
 std::string failureMessage(sqlite3* db, int code)
 {
     switch (code & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return kLockedMessage;
-    case SQLITE_READONLY:
-        return kReadOnlyMessage;
+    case SQLITE_LOCKED: return kLockedMessage;
+    case SQLITE_READONLY: return kReadOnlyMessage;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return kDamagedMessage;
-    default:
-        return engineMessage(db);
+    case SQLITE_NOTADB: return kDamagedMessage;
+    default: return engineMessage(db);
     }
 }
 

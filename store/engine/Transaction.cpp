@@ -8,10 +8,7 @@
 namespace store {
 namespace {
 
-[[noreturn]] void fail(sqlite3* db, int rc)
-{
-    throw EngineError(failureMessage(db, rc));
-}
+[[noreturn]] void fail(sqlite3* db, int rc) { throw EngineError(failureMessage(db, rc)); }
 
 }  // namespace
 

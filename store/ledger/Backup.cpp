@@ -12,17 +12,14 @@
 #include "store/engine/EngineFiles.h"
 #include "store/engine/Sqlite.h"
 #include "store/ledger/LedgerColumns.h"
-#include "store/values/Errors.h"
 #include "store/ledger/LedgerFiles.h"
+#include "store/values/Errors.h"
 
 namespace store {
 namespace fs = std::filesystem;
 namespace {
 
-std::string systemMessage(int code)
-{
-    return code == ENOSPC ? "database or disk is full" : std::strerror(code);
-}
+std::string systemMessage(int code) { return code == ENOSPC ? "database or disk is full" : std::strerror(code); }
 
 // A new file of our own, for writing; throws StoreError("<what>: <reason>").
 int createFile(const std::string& path, const std::string& what)
@@ -59,8 +56,7 @@ std::int64_t copyInto(sqlite3* source, EngineFile which, const std::string& path
 
 // Makes `part` through the engine's online backup: every page is read from `source` and written
 // again, decrypted and encrypted once more on the way. Works on any source the engine can read.
-void copyThroughEngine(sqlite3* source, const std::string& part, const std::string& password,
-                       const std::string& what)
+void copyThroughEngine(sqlite3* source, const std::string& part, const std::string& password, const std::string& what)
 {
     sqlite3* db = openKeyed(part, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, what);
     // A half-made copy is thrown away, never used: it needs no journal and no syncing until
@@ -205,7 +201,12 @@ void checkLedgerCopy(const std::string& file, const std::string& password, bool 
         throw StoreError(message);
     } else if (rc != SQLITE_OK) {
         problem = "'" + file + "' cannot be read: " + engineMessage(db);
-    } else if (firstText(db, (std::string("SELECT name FROM sqlite_master WHERE type='table' AND name='") + kLedgerTable + "'").c_str(), &rc).empty()) {
+    } else if (firstText(
+                   db,
+                   (std::string("SELECT name FROM sqlite_master WHERE type='table' AND name='") + kLedgerTable + "'")
+                       .c_str(),
+                   &rc)
+                   .empty()) {
         problem = "'" + file + "' is not a ledger file";
     } else {
         std::string verdict = firstText(db, quick ? "PRAGMA quick_check" : "PRAGMA integrity_check", &rc);

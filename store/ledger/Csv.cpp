@@ -1,9 +1,9 @@
 #include "store/ledger/Csv.h"
 
-#include "store/values/DateText.h"
 #include "store/data/Dataset.h"
-#include "store/values/NumberText.h"
 #include "store/ledger/Report.h"
+#include "store/values/DateText.h"
+#include "store/values/NumberText.h"
 
 namespace store {
 

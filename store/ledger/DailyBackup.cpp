@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "store/ledger/Backup.h"
+#include "store/ledger/LedgerFiles.h"
 #include "store/values/DateText.h"
 #include "store/values/Errors.h"
-#include "store/ledger/LedgerFiles.h"
 
 namespace store {
 namespace fs = std::filesystem;
@@ -60,8 +60,8 @@ std::string DailyBackup::copyFor(const DateTime& day) const
 std::string DailyBackup::copyAt(const DateTime& moment) const
 {
     fs::path ledger(ledgerFile_);
-    std::string name = ledger.stem().string() + "-" + formatDateTime(moment, "yyyy-MM-dd-HHmmss") +
-                       ledger.extension().string();
+    std::string name =
+        ledger.stem().string() + "-" + formatDateTime(moment, "yyyy-MM-dd-HHmmss") + ledger.extension().string();
     return (fs::path(folder()) / name).string();
 }
 
@@ -148,8 +148,8 @@ void DailyBackup::finishCopy(std::shared_ptr<LedgerCopy> copy)
         checkLedgerCopy(name, password_, true);
     } catch (const std::exception& e) {
         removeWithCompanions(name);
-        tell("Today's backup '" + name + "' failed its check and was removed; the ledger file itself may be damaged: " +
-             e.what());
+        tell("Today's backup '" + name +
+             "' failed its check and was removed; the ledger file itself may be damaged: " + e.what());
         return;
     }
     removeOldCopies(name);

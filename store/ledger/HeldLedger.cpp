@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "store/engine/Connection.h"
-#include "store/engine/Sqlite.h"
 #include "store/engine/EngineFiles.h"
-#include "store/values/Errors.h"
+#include "store/engine/Sqlite.h"
 #include "store/ledger/LedgerFiles.h"
+#include "store/values/Errors.h"
 
 namespace store {
 namespace fs = std::filesystem;
@@ -29,15 +29,12 @@ constexpr off_t kLockedBytes = 2 + 510;
     bool wrongPassword = false;
     switch (code & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        message = kOpenElsewhereMessage;
-        break;
+    case SQLITE_LOCKED: message = kOpenElsewhereMessage; break;
     case SQLITE_NOTADB:
         wrongPassword = looksEncrypted(db);
         message = "Not a valid password, or '" + file + "' is not a ledger file";
         break;
-    default:
-        message = failureMessage(db, code);
+    default: message = failureMessage(db, code);
     }
     sqlite3_close(db);
     if (wrongPassword)
@@ -109,7 +106,7 @@ LockedFile::LockedFile(const std::string& file)
     fd_ = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0)
         throw StoreError(errno == EACCES || errno == EROFS ? std::string(kReadOnlyMessage)
-                                                             : "Could not open '" + file + "'");
+                                                           : "Could not open '" + file + "'");
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;

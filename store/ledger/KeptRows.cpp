@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "store/data/Dataset.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Sqlite.h"
-#include "store/data/Dataset.h"
-#include "store/values/Errors.h"
 #include "store/engine/Statement.h"
 #include "store/engine/Transaction.h"
+#include "store/values/Errors.h"
 
 namespace store {
 namespace {
@@ -62,8 +62,8 @@ std::string triggerSql(const std::vector<Column>& columns)
         names += ", " + quoteName(c.name);
         values += ", old." + quoteName(c.name);
     }
-    return std::string("CREATE TRIGGER ") + kTrigger + " AFTER DELETE ON " + kLedgerTable + " BEGIN\n  INSERT INTO " + kKeptTable +
-           " (" + names + ")\n  VALUES (" + values + ");\nEND;\n";
+    return std::string("CREATE TRIGGER ") + kTrigger + " AFTER DELETE ON " + kLedgerTable + " BEGIN\n  INSERT INTO " +
+           kKeptTable + " (" + names + ")\n  VALUES (" + values + ");\nEND;\n";
 }
 
 // Whether the kept table gives every id once only: files made before it did reused the id of
@@ -149,9 +149,8 @@ DeletedRows listDeletedRows(Connection& connection, int limit)
     DeletedRows list;
     if (!exists(db, "table", kKeptTable))
         return list;
-    Statement st(db, std::string("SELECT * FROM ") + kKeptTable + " ORDER BY " + column::kDeletedAt + " DESC, " + column::kKeptId +
-                         " DESC" +
-                         (limit > 0 ? " LIMIT " + std::to_string(limit) : std::string()));
+    Statement st(db, std::string("SELECT * FROM ") + kKeptTable + " ORDER BY " + column::kDeletedAt + " DESC, " +
+                         column::kKeptId + " DESC" + (limit > 0 ? " LIMIT " + std::to_string(limit) : std::string()));
     std::vector<int> columns;
     describeColumns(st.get(), list.fields, columns);
     while (st.step()) {
@@ -202,8 +201,8 @@ int purgeDeletedRows(Connection& connection, int days)
     sqlite3* db = connection.handle();
     if (!exists(db, "table", kKeptTable))
         return 0;
-    std::string cutoff = std::string("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-") + std::to_string(days) +
-                         " days')";
+    std::string cutoff =
+        std::string("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-") + std::to_string(days) + " days')";
     std::string where = std::string(" FROM ") + kKeptTable + " WHERE " + column::kDeletedAt + " < " + cutoff;
     if (!Statement(db, "SELECT 1" + where + " LIMIT 1").step())
         return 0;

@@ -6,9 +6,7 @@
 namespace store {
 
 Ledger::Ledger(std::string file, std::string password)
-    : connection_(file, password),
-      dailyBackup_(file, password),
-      ledgerTable_("DAOTable1", &connection_, kLedgerTable),
+    : connection_(file, password), dailyBackup_(file, password), ledgerTable_("DAOTable1", &connection_, kLedgerTable),
       lookupTable_("DAOTable1", &connection_, kLookupTable)
 {
     connection_.setBeforeChange([this] { dailyBackup_.beforeChange(connection_.handle()); });

@@ -5,9 +5,9 @@
 // backup, made before the first change of each day that goes through this session.
 #include <string>
 
+#include "store/data/TableDataset.h"
 #include "store/engine/Connection.h"
 #include "store/ledger/DailyBackup.h"
-#include "store/data/TableDataset.h"
 
 namespace store {
 

@@ -4,8 +4,8 @@
 // name takes its name from here.
 namespace store {
 
-inline constexpr const char* kLedgerTable = "table1";       // the entries
-inline constexpr const char* kLookupTable = "form2";        // the names and units offered
+inline constexpr const char* kLedgerTable = "table1";        // the entries
+inline constexpr const char* kLookupTable = "form2";         // the names and units offered
 inline constexpr const char* kKeptTable = "table1_deleted";  // the deleted entries kept
 
 namespace column {

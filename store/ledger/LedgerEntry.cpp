@@ -100,8 +100,8 @@ std::string singleSubtotal(std::string_view price, std::string_view quantity, ch
 std::string expenseTotalStatement(std::string_view item, const DateTime& from, const DateTime& to)
 {
     std::string range = std::string(column::kDate) + " between #" + dateText(from) + "# and #" + dateText(to) + "#";
-    std::string head = std::string("select sum(") + column::kSubtotal + ") as 当天支出 from " + kLedgerTable + " where " +
-                       column::kIncome + "=False and ";
+    std::string head = std::string("select sum(") + column::kSubtotal + ") as 当天支出 from " + kLedgerTable +
+                       " where " + column::kIncome + "=False and ";
     if (item == kAllItems)
         return head + range;
     return head + column::kName + "='" + std::string(item) + "' and " + range;

@@ -14,11 +14,11 @@ class Dataset;
 struct EntryInput {
     std::string name;
     std::string unit;
-    std::string price;     // number texts, read when the row is made
+    std::string price;  // number texts, read when the row is made
     std::string quantity;
     std::string subtotal;
     bool income = false;
-    std::string remarks;   // lines separated by CR LF
+    std::string remarks;           // lines separated by CR LF
     std::optional<DateTime> date;  // set only when a date was chosen
 };
 

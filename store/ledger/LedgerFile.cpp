@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "store/engine/Sqlite.h"
-#include "store/values/Errors.h"
 #include "store/ledger/KeptRows.h"
+#include "store/values/Errors.h"
 
 namespace store {
 namespace {
@@ -79,24 +79,24 @@ INSERT INTO table1 (名称,单位,单价,数量,小计,收支,备注,日期) VAL
 
 // The ledger's rowids as runs of consecutive rowids, kept by the file itself for every
 // program that changes table1, so that opening the ledger need not read every row.
-const char* const kKeysetTable =
-    "CREATE TABLE table1_keyset (first INTEGER PRIMARY KEY, count INTEGER NOT NULL);";
+const char* const kKeysetTable = "CREATE TABLE table1_keyset (first INTEGER PRIMARY KEY, count INTEGER NOT NULL);";
 
 // The run that holds rowid $ (or, with first < $, the run before it).
 #define RUN_OF(cmp) "first = (SELECT max(first) FROM table1_keyset WHERE first " cmp " $.rowid)"
 
 // Adding rowid $: extend the run it follows, or start one.
-const char* const kAddRowid =
-    "UPDATE table1_keyset SET count = count + 1 WHERE " RUN_OF("<") " AND first + count = $.rowid;"
-    "INSERT INTO table1_keyset SELECT $.rowid, 1 WHERE NOT EXISTS ("
-    "  SELECT 1 FROM table1_keyset WHERE " RUN_OF("<=") " AND first + count > $.rowid);";
+const char* const kAddRowid = "UPDATE table1_keyset SET count = count + 1 WHERE " RUN_OF(
+    "<") " AND first + count = $.rowid;"
+         "INSERT INTO table1_keyset SELECT $.rowid, 1 WHERE NOT EXISTS ("
+         "  SELECT 1 FROM table1_keyset WHERE " RUN_OF("<=") " AND first + count > $.rowid);";
 
 // Removing rowid $: cut its run in two (the tail first), and drop a run left empty.
 const char* const kRemoveRowid =
     "INSERT INTO table1_keyset SELECT $.rowid + 1, first + count - $.rowid - 1 FROM table1_keyset"
     "  WHERE " RUN_OF("<=") " AND first + count > $.rowid + 1;"
-    "UPDATE table1_keyset SET count = $.rowid - first WHERE " RUN_OF("<=") " AND first + count > $.rowid;"
-    "DELETE FROM table1_keyset WHERE " RUN_OF("<=") " AND count = 0;";
+                            "UPDATE table1_keyset SET count = $.rowid - first WHERE " RUN_OF(
+                                "<=") " AND first + count > $.rowid;"
+                                      "DELETE FROM table1_keyset WHERE " RUN_OF("<=") " AND count = 0;";
 
 #undef RUN_OF
 
@@ -115,9 +115,9 @@ std::string forRow(const char* body, const std::string& row)
 
 std::string schemaSql()
 {
-    return std::string(kSchema) + kKeysetTable +
-           "CREATE TRIGGER table1_keyset_insert AFTER INSERT ON table1 BEGIN " + forRow(kAddRowid, "new") + " END;" +
-           "CREATE TRIGGER table1_keyset_delete AFTER DELETE ON table1 BEGIN " + forRow(kRemoveRowid, "old") + " END;" +
+    return std::string(kSchema) + kKeysetTable + "CREATE TRIGGER table1_keyset_insert AFTER INSERT ON table1 BEGIN " +
+           forRow(kAddRowid, "new") + " END;" + "CREATE TRIGGER table1_keyset_delete AFTER DELETE ON table1 BEGIN " +
+           forRow(kRemoveRowid, "old") + " END;" +
            // An UPDATE of rowid fires neither trigger above.
            "CREATE TRIGGER table1_keyset_move AFTER UPDATE ON table1 WHEN old.rowid <> new.rowid BEGIN " +
            forRow(kRemoveRowid, "old") + forRow(kAddRowid, "new") + " END;";

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "store/ledger/Backup.h"
 #include "store/engine/Connection.h"
-#include "store/ledger/DailyBackup.h"
 #include "store/engine/Sqlite.h"
-#include "store/values/Errors.h"
+#include "store/engine/Statement.h"
+#include "store/ledger/Backup.h"
+#include "store/ledger/DailyBackup.h"
 #include "store/ledger/HeldLedger.h"
 #include "store/ledger/LedgerFiles.h"
-#include "store/engine/Statement.h"
+#include "store/values/Errors.h"
 
 namespace store {
 namespace fs = std::filesystem;
@@ -108,8 +108,7 @@ void reencrypt(HeldLedger& held, const std::string& newPassword)
 }
 
 // Re-encrypts the copies in the ledger's backup folder that open with `oldPassword`.
-PasswordChange reencryptBackups(const std::string& file, const std::string& oldPassword,
-                                const std::string& newPassword)
+PasswordChange reencryptBackups(const std::string& file, const std::string& oldPassword, const std::string& newPassword)
 {
     PasswordChange change;
     std::string folder = DailyBackup(file, oldPassword).folder();

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "store/engine/Connection.h"
+#include "store/engine/Statement.h"
 #include "store/ledger/LedgerColumns.h"
 #include "store/values/DateText.h"
-#include "store/engine/Statement.h"
 
 namespace store {
 namespace {
@@ -135,9 +135,13 @@ std::string reportStatement(ReportGrouping grouping, const ReportPeriod& period)
     sql += byMonth ? std::string("substr(") + column::kDate + ", 1, 7) AS month, " : "NULL AS month, ";
     sql += byItem ? std::string(column::kName) + " AS item, " : "NULL AS item, ";
     const std::string income = column::kIncome, subtotal = column::kSubtotal;
-    sql += "CAST(round(total(CASE WHEN " + income + " <> 0 THEN " + subtotal + " END) * 100) AS INTEGER) AS income, "
-           "CAST(round(total(CASE WHEN " + income + " = 0 THEN " + subtotal + " END) * 100) AS INTEGER) AS expense, "
-           "count(*) AS entries FROM " + kLedgerTable;
+    sql += "CAST(round(total(CASE WHEN " + income + " <> 0 THEN " + subtotal +
+           " END) * 100) AS INTEGER) AS income, "
+           "CAST(round(total(CASE WHEN " +
+           income + " = 0 THEN " + subtotal +
+           " END) * 100) AS INTEGER) AS expense, "
+           "count(*) AS entries FROM " +
+           kLedgerTable;
     sql += whereClause(period);
     const char* monthOrder = "month IS NULL, month";
     const char* itemOrder = "expense DESC, item IS NULL, item";

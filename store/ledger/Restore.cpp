@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "store/ledger/Backup.h"
-#include "store/values/Errors.h"
 #include "store/ledger/HeldLedger.h"
 #include "store/ledger/Ledger.h"
 #include "store/ledger/LedgerFiles.h"
+#include "store/values/Errors.h"
 
 namespace store {
 namespace fs = std::filesystem;
@@ -20,7 +20,8 @@ constexpr const char* kNothingRestored = ". Nothing was restored";
 
 bool sameFile(const std::string& a, const std::string& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }

@@ -8,7 +8,8 @@
 
 namespace store::dialect {
 
-ResolvedTerm resolveTerm(const OrderTerm& term, const Core& core, const std::vector<ScopeColumn>& columns) {
+ResolvedTerm resolveTerm(const OrderTerm& term, const Core& core, const std::vector<ScopeColumn>& columns)
+{
     ResolvedTerm r;
     r.sql = valueSql(term.expr);
     r.precedence = valuePrecedence(term.expr);
@@ -24,7 +25,8 @@ ResolvedTerm resolveTerm(const OrderTerm& term, const Core& core, const std::vec
             for (const SelectItem& item : core.items) {
                 at += item.columns.size();
                 if (at >= place) {
-                    if (item.kind != SelectItem::Kind::Star) r.item = &item;
+                    if (item.kind != SelectItem::Kind::Star)
+                        r.item = &item;
                     break;
                 }
             }
@@ -42,16 +44,20 @@ ResolvedTerm resolveTerm(const OrderTerm& term, const Core& core, const std::vec
     }
     if (!r.item)
         for (const SelectItem& item : core.items)
-            if (item.kind != SelectItem::Kind::Star && valueSql(item.expr) == r.sql) r.item = &item;
-    if (isTextual(r.type)) r.sql = collated(r.sql, r.precedence), r.precedence = kUnary;
+            if (item.kind != SelectItem::Kind::Star && valueSql(item.expr) == r.sql)
+                r.item = &item;
+    if (isTextual(r.type))
+        r.sql = collated(r.sql, r.precedence), r.precedence = kUnary;
     return r;
 }
 
 // TOP n [PERCENT] as the engine's LIMIT: n rows, or n percent of the rows rounded up, and
 // then every row tied with the last one on the ORDER BY terms. The base rows are named once,
 // in a common table expression, however many times the count needs them.
-std::string topLimit(const Core& core, const std::vector<ResolvedTerm>& keys, const std::vector<bool>& descending) {
-    if (core.top == "0") return "0";
+std::string topLimit(const Core& core, const std::vector<ResolvedTerm>& keys, const std::vector<bool>& descending)
+{
+    if (core.top == "0")
+        return "0";
     std::string base;
     std::vector<std::string> names;
     if (keys.empty()) {
@@ -61,11 +67,13 @@ std::string topLimit(const Core& core, const std::vector<ResolvedTerm>& keys, co
         for (const SelectItem& item : core.items) {
             if (item.kind == SelectItem::Kind::Star)
                 throw StatementError("TOP with DISTINCT and ORDER BY needs a select list without *");
-            parts.push_back((isTextual(item.expr.type) ? collated(item.expr) : valueSql(item.expr)) + " AS " + quoteName(item.name));
+            parts.push_back((isTextual(item.expr.type) ? collated(item.expr) : valueSql(item.expr)) + " AS " +
+                            quoteName(item.name));
         }
         base = "SELECT DISTINCT " + joined(parts, ", ") + core.tail();
         for (const ResolvedTerm& key : keys) {
-            if (!key.item) throw StatementError("With DISTINCT and TOP, ORDER BY can only name columns of the select list");
+            if (!key.item)
+                throw StatementError("With DISTINCT and TOP, ORDER BY can only name columns of the select list");
             names.push_back(quoteName(key.item->name));
         }
     } else {
@@ -77,7 +85,8 @@ std::string topLimit(const Core& core, const std::vector<ResolvedTerm>& keys, co
         base = "SELECT " + joined(parts, ", ") + core.tail();
     }
     const std::string share = "(count(*) * " + core.top + " + 99) / 100";
-    if (keys.empty()) return core.topPercent ? "(WITH k AS (" + base + ") SELECT " + share + " FROM k)" : core.top;
+    if (keys.empty())
+        return core.topPercent ? "(WITH k AS (" + base + ") SELECT " + share + " FROM k)" : core.top;
     const std::string count = core.topPercent ? "(SELECT " + share + " FROM k)" : core.top;
     // The rows up to the n-th on the ORDER BY terms and every row tied with it: those that
     // sort before the n-th row or with it, counted in one pass (n when there are fewer rows).
@@ -87,8 +96,9 @@ std::string topLimit(const Core& core, const std::vector<ResolvedTerm>& keys, co
         const std::string collation = isTextual(keys[i].type) ? std::string(" COLLATE ") + fn::kTextOrder : "";
         order.push_back(names[i] + collation + (descending[i] ? " DESC" : ""));
         const std::string row = "k." + names[i], nth = "f." + names[i];
-        const std::string before = descending[i] ? nth + " IS NULL AND " + row + " IS NOT NULL OR " + row + collation + " > " + nth
-                                                 : row + " IS NULL AND " + nth + " IS NOT NULL OR " + row + collation + " < " + nth;
+        const std::string before =
+            descending[i] ? nth + " IS NULL AND " + row + " IS NOT NULL OR " + row + collation + " > " + nth
+                          : row + " IS NULL AND " + nth + " IS NOT NULL OR " + row + collation + " < " + nth;
         sortsBeforeOrWith = "(" + before + " OR " + row + collation + " IS " + nth + " AND " + sortsBeforeOrWith + ")";
     }
     std::reverse(order.begin(), order.end());

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "store/sql/Schema.h"
-#include "store/values/FieldKinds.h"
 #include "store/sql/SqlTokenizer.h"
+#include "store/values/FieldKinds.h"
 #include "store/values/SqlFunctionNames.h"
 
 namespace store::dialect {
@@ -66,16 +66,16 @@ struct Expr {
 // A column of a table or subquery that names can reach.
 struct ScopeColumn {
     std::string name;
-    Type type = Type::Unknown;       // Other for a column the datasets leave out
-    std::optional<FieldDef> field;   // nullopt: left out of the dataset
-    std::string sql;                 // how the enclosing query names it
+    Type type = Type::Unknown;      // Other for a column the datasets leave out
+    std::optional<FieldDef> field;  // nullopt: left out of the dataset
+    std::string sql;                // how the enclosing query names it
 };
 
 // A table, view or subquery of a FROM clause.
 struct ScopeTable {
-    std::string name;   // the table's name, empty for a subquery
-    std::string alias;  // the alias, or empty
-    bool known = false; // its columns are known
+    std::string name;    // the table's name, empty for a subquery
+    std::string alias;   // the alias, or empty
+    bool known = false;  // its columns are known
     std::vector<ScopeColumn> columns;
 };
 
@@ -87,10 +87,10 @@ struct Scope {
 struct SelectItem {
     enum class Kind { Star, Column, Expression };
     Kind kind = Kind::Expression;
-    Expr expr;              // Column and Expression
-    std::string starSql;    // Star: "*" or "`t`.*"
-    std::string alias;      // as written by the user, empty when none
-    std::string name;       // the result column's name
+    Expr expr;                         // Column and Expression
+    std::string starSql;               // Star: "*" or "`t`.*"
+    std::string alias;                 // as written by the user, empty when none
+    std::string name;                  // the result column's name
     std::vector<ScopeColumn> columns;  // the result columns it stands for
     bool columnsKnown = true;
 };
@@ -135,9 +135,9 @@ struct Query {
     std::vector<std::string> unionOps;  // "UNION" or "UNION ALL" between cores
     std::vector<OrderTerm> order;
     bool orderAggregate = false;
-    std::string limit;                  // the engine's LIMIT expression for TOP, empty when none
-    std::vector<std::string> orderKeys; // single core: ORDER BY terms as expressions, with direction
-    std::vector<ScopeColumn> columns;   // the result columns
+    std::string limit;                   // the engine's LIMIT expression for TOP, empty when none
+    std::vector<std::string> orderKeys;  // single core: ORDER BY terms as expressions, with direction
+    std::vector<ScopeColumn> columns;    // the result columns
     bool columnsKnown = true;
     std::string sql;
 };
@@ -186,8 +186,12 @@ public:
     class KeptLevel {
     public:
         explicit KeptLevel(Parser& parser)
-            : parser_(parser), aggregateSeen_(parser.aggregateSeen_), scope_(parser.scope_), groupTerms_(parser.groupTerms_) {}
-        ~KeptLevel() {
+            : parser_(parser), aggregateSeen_(parser.aggregateSeen_), scope_(parser.scope_),
+              groupTerms_(parser.groupTerms_)
+        {
+        }
+        ~KeptLevel()
+        {
             parser_.aggregateSeen_ = aggregateSeen_;
             parser_.scope_ = scope_;
             parser_.groupTerms_ = groupTerms_;
@@ -205,10 +209,11 @@ public:
     // Refuses an engine text longer than the reader allows.
     static void checkLength(const std::string& sql);
 
-
     // The current query level's aggregate flag, set by a total.
-    void sawAggregate() {
-        if (aggregateSeen_) *aggregateSeen_ = true;
+    void sawAggregate()
+    {
+        if (aggregateSeen_)
+            *aggregateSeen_ = true;
     }
 
 private:
@@ -255,9 +260,9 @@ private:
     std::vector<SqlToken> tokens_;
     const Schema& schema_;
     std::size_t pos_ = 0;
-    std::vector<std::string> parameters_;  // declared names, upper-cased
-    bool* aggregateSeen_ = nullptr;        // the aggregate flag of the query level being read
-    const Scope* scope_ = nullptr;         // the names that the expression being read can reach
+    std::vector<std::string> parameters_;            // declared names, upper-cased
+    bool* aggregateSeen_ = nullptr;                  // the aggregate flag of the query level being read
+    const Scope* scope_ = nullptr;                   // the names that the expression being read can reach
     const std::vector<Expr>* groupTerms_ = nullptr;  // GROUP BY of the query level being read
     int depth_ = 0;
 };

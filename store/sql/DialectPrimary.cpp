@@ -11,7 +11,8 @@
 
 namespace store::dialect {
 
-Expr Parser::parsePrimary() {
+Expr Parser::parsePrimary()
+{
     const SqlToken& token = peek();
     switch (token.kind) {
     case SqlTokenKind::Number: {
@@ -32,26 +33,33 @@ Expr Parser::parsePrimary() {
     }
     case SqlTokenKind::Date: {
         const std::string stored = dateLiteralText(take().text);
-        Expr e = make(quoteText(stored), kPrimary, stored.starts_with("1899-12-30 ") && stored != "1899-12-30 00:00:00" ? Type::Time : Type::DateTime);
+        Expr e =
+            make(quoteText(stored), kPrimary,
+                 stored.starts_with("1899-12-30 ") && stored != "1899-12-30 00:00:00" ? Type::Time : Type::DateTime);
         e.isLiteral = e.isLeaf = e.isDateLiteral = true;
         return e;
     }
     case SqlTokenKind::QuotedName: return parseNameReference();
     case SqlTokenKind::Name:
-        if (isSymbol("(", 1) && (isKnownFunction(token.text) || !isReservedWord(token.text))) return parseCall();
-        if (acceptWord("EXISTS")) return subquery("EXISTS");
+        if (isSymbol("(", 1) && (isKnownFunction(token.text) || !isReservedWord(token.text)))
+            return parseCall();
+        if (acceptWord("EXISTS"))
+            return subquery("EXISTS");
         if (const char* literal = literalWord(token.text)) {
             take();
             const bool isNull = std::string_view(literal) == "NULL";
             Expr e = make(literal, kPrimary, isNull ? Type::Null : Type::Boolean);
             e.isLeaf = true;
-            if (!isNull) e.number = std::atof(literal), e.isLiteral = true;
+            if (!isNull)
+                e.number = std::atof(literal), e.isLiteral = true;
             return e;
         }
-        if (isReservedWord(token.text)) syntaxError();
+        if (isReservedWord(token.text))
+            syntaxError();
         return parseNameReference();
     case SqlTokenKind::Symbol:
-        if (token.text == "(") return parseParenthesised();
+        if (token.text == "(")
+            return parseParenthesised();
         syntaxError();
     case SqlTokenKind::End: break;
     }
@@ -59,9 +67,11 @@ Expr Parser::parsePrimary() {
 }
 
 // EXISTS (SELECT ...): true when the subquery gives a row.
-Expr Parser::subquery(std::string_view keyword) {
+Expr Parser::subquery(std::string_view keyword)
+{
     expectSymbol("(");
-    if (!isWord("SELECT")) syntaxError();
+    if (!isWord("SELECT"))
+        syntaxError();
     Expr e = make(std::string(keyword) + " (" + parseQuery().sql + ")", kPrimary, Type::Boolean);
     e.truth = true;
     expectSymbol(")");
@@ -70,7 +80,8 @@ Expr Parser::subquery(std::string_view keyword) {
 
 // A column, perhaps qualified by its table (table.column or table!column), or a
 // declared parameter in brackets.
-Expr Parser::parseNameReference() {
+Expr Parser::parseNameReference()
+{
     const SqlToken first = take();
     const bool qualified = isSymbol(".") || isSymbol("!");
     if (first.kind == SqlTokenKind::QuotedName && !qualified) {
@@ -89,16 +100,20 @@ Expr Parser::parseNameReference() {
     std::string sql = quoteName(first.text);
     std::string qualifier = first.text, name;
     while (acceptSymbol(".") || acceptSymbol("!")) {
-        if (!atNameToken()) syntaxError();
-        if (!name.empty()) qualifier = name;
+        if (!atNameToken())
+            syntaxError();
+        if (!name.empty())
+            qualifier = name;
         name = take().text;
         sql += "." + quoteName(name);
     }
     return covered(resolveColumn(qualifier, name, std::move(sql)));
 }
 
-Expr Parser::covered(Expr e) const {
-    if (!groupTerms_ || e.freeColumns.empty()) return e;
+Expr Parser::covered(Expr e) const
+{
+    if (!groupTerms_ || e.freeColumns.empty())
+        return e;
     for (const Expr& term : *groupTerms_)
         if (term.sql == e.sql) {
             e.freeColumns.clear();
@@ -107,7 +122,8 @@ Expr Parser::covered(Expr e) const {
     return e;
 }
 
-Expr Parser::resolveColumn(const std::string& qualifier, const std::string& name, std::string sql) const {
+Expr Parser::resolveColumn(const std::string& qualifier, const std::string& name, std::string sql) const
+{
     Expr e = make(std::move(sql));
     e.isColumn = e.isLeaf = true;
     e.columnName = name;
@@ -115,9 +131,11 @@ Expr Parser::resolveColumn(const std::string& qualifier, const std::string& name
     const std::string wanted = upperAscii(name), owner = upperAscii(qualifier);
     for (const Scope* scope = scope_; scope; scope = scope->outer) {
         for (const ScopeTable& table : scope->tables) {
-            if (!owner.empty() && owner != upperAscii(table.alias.empty() ? table.name : table.alias)) continue;
+            if (!owner.empty() && owner != upperAscii(table.alias.empty() ? table.name : table.alias))
+                continue;
             for (const ScopeColumn& column : table.columns) {
-                if (upperAscii(column.name) != wanted) continue;
+                if (upperAscii(column.name) != wanted)
+                    continue;
                 e.type = column.type;
                 e.field = column.field;
                 return e;
@@ -127,7 +145,8 @@ Expr Parser::resolveColumn(const std::string& qualifier, const std::string& name
     return e;
 }
 
-Expr Parser::parseCall() {
+Expr Parser::parseCall()
+{
     const std::string name = take().text;
     expectSymbol("(");
     std::vector<Expr> args;
@@ -136,23 +155,28 @@ Expr Parser::parseCall() {
         take();
         args.push_back(make("*"));
     } else if (!isSymbol(")")) {
-        do args.push_back(parseExpression());
+        do
+            args.push_back(parseExpression());
         while (acceptSymbol(","));
     }
     expectSymbol(")");
     const CallRow* row = findCall(name, static_cast<int>(args.size()));
     if (!row) {
-        if (isKnownFunction(name)) throw StatementError("The function " + name + " is given the wrong number of arguments");
+        if (isKnownFunction(name))
+            throw StatementError("The function " + name + " is given the wrong number of arguments");
         throw StatementError("Unknown function '" + name + "'");
     }
-    if (star && !row->acceptsStar) throw StatementError("Syntax error: only Count can take * as its argument");
-    if (row->aggregate) sawAggregate();
+    if (star && !row->acceptsStar)
+        throw StatementError("Syntax error: only Count can take * as its argument");
+    if (row->aggregate)
+        sawAggregate();
     Expr e = row->build(args);
     checkLength(e.sql);
     return covered(std::move(e));
 }
 
-Expr Parser::parseParenthesised() {
+Expr Parser::parseParenthesised()
+{
     expectSymbol("(");
     if (isWord("SELECT")) {
         const Query query = parseQuery();

@@ -11,12 +11,15 @@
 namespace store::dialect {
 namespace {
 
-bool allDigits(std::string_view text) {
+bool allDigits(std::string_view text)
+{
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string itemSql(const SelectItem& item, bool collate) {
-    if (item.kind == SelectItem::Kind::Star) return item.starSql;
+std::string itemSql(const SelectItem& item, bool collate)
+{
+    if (item.kind == SelectItem::Kind::Star)
+        return item.starSql;
     const bool collateThis = collate && isTextual(item.expr.type);
     std::string sql = collateThis ? collated(item.expr) : valueSql(item.expr);
     if (!item.alias.empty() || item.kind == SelectItem::Kind::Expression || collateThis || item.expr.truth)
@@ -27,34 +30,42 @@ std::string itemSql(const SelectItem& item, bool collate) {
 // The column `c` of the statement, named as the user wrote it, for messages.
 std::string shown(const ColumnRef& c) { return c.qualifier.empty() ? c.name : c.qualifier + "." + c.name; }
 
-bool grouped(const ColumnRef& c, const std::vector<Expr>& terms) {
+bool grouped(const ColumnRef& c, const std::vector<Expr>& terms)
+{
     for (const Expr& term : terms) {
-        if (!term.isColumn || term.freeColumns.size() != 1) continue;
+        if (!term.isColumn || term.freeColumns.size() != 1)
+            continue;
         const ColumnRef& g = term.freeColumns[0];
-        if (sameName(g.name, c.name) && (g.qualifier.empty() || c.qualifier.empty() || sameName(g.qualifier, c.qualifier)))
+        if (sameName(g.name, c.name) &&
+            (g.qualifier.empty() || c.qualifier.empty() || sameName(g.qualifier, c.qualifier)))
             return true;
     }
     return false;
 }
 
 // A totalling query shows only grouped columns and totals, as the dialect requires.
-void requireGrouped(const Expr& e, const std::vector<Expr>& terms) {
+void requireGrouped(const Expr& e, const std::vector<Expr>& terms)
+{
     for (const ColumnRef& c : e.freeColumns)
         if (!grouped(c, terms))
-            throw StatementError("The column '" + shown(c) +
-                                 "' must be in GROUP BY or inside a total such as Sum or Count, as this statement totals rows");
+            throw StatementError(
+                "The column '" + shown(c) +
+                "' must be in GROUP BY or inside a total such as Sum or Count, as this statement totals rows");
 }
 
 // A totalling query (a total in its select list, HAVING or ORDER BY, or GROUP BY) shows
 // only grouped columns and totals.
-void requireGroupedItems(const Core& core, bool orderTotals) {
+void requireGroupedItems(const Core& core, bool orderTotals)
+{
     if (core.aggregate || !core.groupBy.empty() || core.havingExpr || orderTotals) {
         for (const SelectItem& item : core.items) {
             if (item.kind == SelectItem::Kind::Star)
-                throw StatementError("This statement totals rows, so it cannot select *: name each column, grouped or inside a total");
+                throw StatementError(
+                    "This statement totals rows, so it cannot select *: name each column, grouped or inside a total");
             requireGrouped(item.expr, core.groupTerms);
         }
-        if (core.havingExpr) requireGrouped(*core.havingExpr, core.groupTerms);
+        if (core.havingExpr)
+            requireGrouped(*core.havingExpr, core.groupTerms);
     }
 }
 
@@ -62,22 +73,30 @@ void requireGroupedItems(const Core& core, bool orderTotals) {
 
 // ---- the parts of a query ------------------------------------------------------------
 
-std::string Core::selectList(bool collate) const {
+std::string Core::selectList(bool collate) const
+{
     std::vector<std::string> parts;
-    for (const SelectItem& item : items) parts.push_back(itemSql(item, collate));
+    for (const SelectItem& item : items)
+        parts.push_back(itemSql(item, collate));
     return joined(parts, ", ");
 }
 
-std::string Core::tail() const {
+std::string Core::tail() const
+{
     std::string out;
-    if (!from.empty()) out += " FROM " + from;
-    if (!where.empty()) out += " WHERE " + where;
-    if (!groupBy.empty()) out += " GROUP BY " + groupBy;
-    if (!having.empty()) out += " HAVING " + having;
+    if (!from.empty())
+        out += " FROM " + from;
+    if (!where.empty())
+        out += " WHERE " + where;
+    if (!groupBy.empty())
+        out += " GROUP BY " + groupBy;
+    if (!having.empty())
+        out += " HAVING " + having;
     return out;
 }
 
-std::string Core::sql(bool collate) const {
+std::string Core::sql(bool collate) const
+{
     return std::string("SELECT ") + (distinct ? "DISTINCT " : "") + selectList(collate || distinct) + tail();
 }
 
@@ -86,7 +105,8 @@ std::string Core::sql(bool collate) const {
 namespace {
 
 // The result columns: the first member's names; the types common to all members.
-void mergeResultColumns(Query& query) {
+void mergeResultColumns(Query& query)
+{
     for (const SelectItem& item : query.cores[0].items) {
         query.columnsKnown = query.columnsKnown && item.columnsKnown;
         query.columns.insert(query.columns.end(), item.columns.begin(), item.columns.end());
@@ -103,7 +123,8 @@ void mergeResultColumns(Query& query) {
         }
         for (std::size_t i = 0; i < other.size(); ++i) {
             ScopeColumn& column = query.columns[i];
-            if (column.type == other[i].type) continue;
+            if (column.type == other[i].type)
+                continue;
             column.type = commonType(column.type, other[i].type);
             column.field = fieldFor(column.name, column.type);
         }
@@ -118,16 +139,19 @@ struct OrderClause {
 
 // ORDER BY in the dialect's text order; for one member, its terms as expressions too
 // (query.orderKeys), each checked against the member's grouping.
-OrderClause orderClause(Query& query) {
+OrderClause orderClause(Query& query)
+{
     const bool compound = query.cores.size() > 1;
     const Core& first = query.cores[0];
     OrderClause order;
     for (const OrderTerm& term : query.order) {
         const ResolvedTerm key = resolveTerm(term, first, query.columns);
         std::string sql = valueSql(term.expr);
-        if (isTextual(key.type)) sql = collated(sql, valuePrecedence(term.expr));
+        if (isTextual(key.type))
+            sql = collated(sql, valuePrecedence(term.expr));
         order.terms.push_back(sql + (term.descending ? " DESC" : ""));
-        if (compound) continue;
+        if (compound)
+            continue;
         if ((first.aggregate || !first.groupBy.empty() || query.orderAggregate) && !key.namesColumn)
             requireGrouped(term.expr, first.groupTerms);
         order.keys.push_back(key);
@@ -139,20 +163,23 @@ OrderClause orderClause(Query& query) {
 
 // The engine's text of the whole query: its members joined by their unions, then ORDER BY
 // and the LIMIT that TOP makes.
-void writeQuery(Query& query, const OrderClause& order) {
+void writeQuery(Query& query, const OrderClause& order)
+{
     const bool compound = query.cores.size() > 1;
     const Core& first = query.cores[0];
     const bool deduplicated = std::find(query.unionOps.begin(), query.unionOps.end(), "UNION") != query.unionOps.end();
     for (std::size_t i = 0; i < query.cores.size(); ++i) {
         const Core& core = query.cores[i];
-        if (i) query.sql += " " + query.unionOps[i - 1] + " ";
+        if (i)
+            query.sql += " " + query.unionOps[i - 1] + " ";
         // A limited member of a union is limited on its own, as TOP says.
         if (compound && !core.top.empty())
             query.sql += "SELECT * FROM (" + core.sql(deduplicated) + " LIMIT " + topLimit(core, {}, {}) + ")";
         else
             query.sql += core.sql(deduplicated);
     }
-    if (!order.terms.empty()) query.sql += " ORDER BY " + joined(order.terms, ", ");
+    if (!order.terms.empty())
+        query.sql += " ORDER BY " + joined(order.terms, ", ");
     if (!compound && !first.top.empty()) {
         query.limit = topLimit(first, order.keys, order.descending);
         query.sql += " LIMIT " + query.limit;
@@ -161,7 +188,8 @@ void writeQuery(Query& query, const OrderClause& order) {
 
 }  // namespace
 
-Query Parser::parseQuery() {
+Query Parser::parseQuery()
+{
     const Nesting nesting(*this);
     Query query;
     query.cores.push_back(parseCore());
@@ -174,16 +202,19 @@ Query Parser::parseQuery() {
     if (isWord("ORDER")) {
         const KeptLevel outer(*this);
         aggregateSeen_ = &query.orderAggregate;
-        if (!compound) scope_ = &query.cores[0].scope, groupTerms_ = &query.cores[0].groupTerms;
+        if (!compound)
+            scope_ = &query.cores[0].scope, groupTerms_ = &query.cores[0].groupTerms;
         query.order = parseOrderBy();
     }
-    for (const Core& core : query.cores) requireGroupedItems(core, !compound && query.orderAggregate);
+    for (const Core& core : query.cores)
+        requireGroupedItems(core, !compound && query.orderAggregate);
     writeQuery(query, orderClause(query));
     checkLength(query.sql);
     return query;
 }
 
-Core Parser::parseCore() {
+Core Parser::parseCore()
+{
     expectWord("SELECT");
     Core core;
     const KeptLevel outer(*this);
@@ -196,30 +227,37 @@ Core Parser::parseCore() {
     else if (!acceptWord("DISTINCTROW"))  // one table: the same as no DISTINCTROW
         acceptWord("ALL");
     if (acceptWord("TOP")) {
-        if (peek().kind != SqlTokenKind::Number || !allDigits(peek().text)) syntaxError();
+        if (peek().kind != SqlTokenKind::Number || !allDigits(peek().text))
+            syntaxError();
         core.top = take().text;
         core.top.erase(0, std::min(core.top.find_first_not_of('0'), core.top.size() - 1));
         if (acceptWord("PERCENT")) {
             core.topPercent = true;
-            if (core.top.size() > 3 || std::stoi(core.top) > 100) throw StatementError("TOP ... PERCENT takes a number from 0 to 100");
+            if (core.top.size() > 3 || std::stoi(core.top) > 100)
+                throw StatementError("TOP ... PERCENT takes a number from 0 to 100");
         }
-        if (core.top.size() > 18) throw StatementError("TOP takes a number of rows below 1000000000000000000");
+        if (core.top.size() > 18)
+            throw StatementError("TOP takes a number of rows below 1000000000000000000");
     }
     // The select list names what FROM brings, so FROM and the clauses after it are read
     // first and the list after them.
     const std::size_t listStart = pos_;
     skipSelectList();
     const std::size_t listEnd = pos_;
-    if (isWord("INTO")) throw StatementError(std::string(kOnlySelect) + ": SELECT ... INTO would make a table");
-    if (acceptWord("FROM")) parseFrom(core);
+    if (isWord("INTO"))
+        throw StatementError(std::string(kOnlySelect) + ": SELECT ... INTO would make a table");
+    if (acceptWord("FROM"))
+        parseFrom(core);
     if (acceptWord("WHERE")) {
         aggregateSeen_ = nullptr;
         const Expr where = parseExpression();
-        if (where.hasAggregate) throw StatementError("A total such as Sum or Count cannot stand in WHERE: use HAVING");
+        if (where.hasAggregate)
+            throw StatementError("A total such as Sum or Count cannot stand in WHERE: use HAVING");
         core.where = where.sql;
         aggregateSeen_ = &core.aggregate;
     }
-    if (acceptWord("GROUP")) parseGroupBy(core);
+    if (acceptWord("GROUP"))
+        parseGroupBy(core);
     groupTerms_ = &core.groupTerms;
     if (acceptWord("HAVING")) {
         core.havingExpr = parseExpression();
@@ -228,51 +266,63 @@ Core Parser::parseCore() {
     const std::size_t clausesEnd = pos_;
     pos_ = listStart;
     parseSelectList(core);
-    if (pos_ != listEnd) syntaxError();
+    if (pos_ != listEnd)
+        syntaxError();
     pos_ = clausesEnd;
     return core;
 }
 
 // Moves past the select list: to the first FROM, WHERE, GROUP, HAVING, ORDER, UNION or INTO
 // outside parentheses, or to a closing parenthesis, a ';' or the end.
-void Parser::skipSelectList() {
+void Parser::skipSelectList()
+{
     int depth = 0;
     for (;;) {
         const SqlToken& token = peek();
-        if (token.kind == SqlTokenKind::End) return;
+        if (token.kind == SqlTokenKind::End)
+            return;
         if (depth == 0) {
             if (token.kind == SqlTokenKind::Name)
                 for (std::string_view word : {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "INTO"})
-                    if (upperAscii(token.text) == word) return;
-            if (isSymbol(")") || isSymbol(";")) return;
+                    if (upperAscii(token.text) == word)
+                        return;
+            if (isSymbol(")") || isSymbol(";"))
+                return;
         }
-        if (isSymbol("(")) ++depth;
-        if (isSymbol(")")) --depth;
+        if (isSymbol("("))
+            ++depth;
+        if (isSymbol(")"))
+            --depth;
         take();
     }
 }
 
-void Parser::parseSelectList(Core& core) {
+void Parser::parseSelectList(Core& core)
+{
     std::size_t position = 0;
-    do core.items.push_back(parseSelectItem(core, position++));
+    do
+        core.items.push_back(parseSelectItem(core, position++));
     while (acceptSymbol(","));
 }
 
 // *, table.*, or an expression with an optional alias. Jet names an expression without
 // alias Expr1000, Expr1001, ... after its place in the list.
-SelectItem Parser::parseSelectItem(const Core& core, std::size_t position) {
+SelectItem Parser::parseSelectItem(const Core& core, std::size_t position)
+{
     SelectItem item;
     const bool star = isSymbol("*");
     const bool tableStar = !star && atNameToken() && (isSymbol(".", 1) || isSymbol("!", 1)) && isSymbol("*", 2);
     if (star || tableStar) {
         item.kind = SelectItem::Kind::Star;
         std::string owner;
-        if (tableStar) owner = take().text, take();
+        if (tableStar)
+            owner = take().text, take();
         take();
         item.starSql = owner.empty() ? "*" : quoteName(owner) + ".*";
         bool found = false;
         for (const ScopeTable& table : core.scope.tables) {
-            if (!owner.empty() && !sameName(owner, table.alias.empty() ? table.name : table.alias)) continue;
+            if (!owner.empty() && !sameName(owner, table.alias.empty() ? table.name : table.alias))
+                continue;
             found = true;
             item.columnsKnown = item.columnsKnown && table.known;
             item.columns.insert(item.columns.end(), table.columns.begin(), table.columns.end());
@@ -283,12 +333,16 @@ SelectItem Parser::parseSelectItem(const Core& core, std::size_t position) {
     item.expr = parseExpression();
     item.kind = item.expr.isColumn ? SelectItem::Kind::Column : SelectItem::Kind::Expression;
     if (acceptWord("AS")) {
-        if (!atNameToken()) syntaxError();
+        if (!atNameToken())
+            syntaxError();
         item.alias = take().text;
     }
-    if (!item.alias.empty()) item.name = item.alias;
-    else if (item.kind == SelectItem::Kind::Column) item.name = item.expr.columnName;
-    else item.name = "Expr" + std::to_string(1000 + position);
+    if (!item.alias.empty())
+        item.name = item.alias;
+    else if (item.kind == SelectItem::Kind::Column)
+        item.name = item.expr.columnName;
+    else
+        item.name = "Expr" + std::to_string(1000 + position);
     ScopeColumn column;
     column.name = item.name;
     column.type = valueType(item.expr);
@@ -306,7 +360,8 @@ SelectItem Parser::parseSelectItem(const Core& core, std::size_t position) {
     return item;
 }
 
-std::vector<OrderTerm> Parser::parseOrderBy() {
+std::vector<OrderTerm> Parser::parseOrderBy()
+{
     expectWord("ORDER");
     expectWord("BY");
     std::vector<OrderTerm> terms;
@@ -323,12 +378,14 @@ std::vector<OrderTerm> Parser::parseOrderBy() {
 }
 
 // GROUP BY terms group texts in the dialect's text order.
-void Parser::parseGroupBy(Core& core) {
+void Parser::parseGroupBy(Core& core)
+{
     expectWord("BY");
     std::vector<std::string> parts;
     do {
         Expr term = parseExpression();
-        if (term.hasAggregate) throw StatementError("GROUP BY cannot group by a total such as Sum or Count");
+        if (term.hasAggregate)
+            throw StatementError("GROUP BY cannot group by a total such as Sum or Count");
         parts.push_back(isTextual(term.type) ? collated(term) : valueSql(term));
         core.groupTerms.push_back(std::move(term));
     } while (acceptSymbol(","));
@@ -337,10 +394,12 @@ void Parser::parseGroupBy(Core& core) {
 
 // ---- FROM -----------------------------------------------------------------------------
 
-void Parser::parseFrom(Core& core) {
+void Parser::parseFrom(Core& core)
+{
     FromFacts facts;
     std::vector<std::string> items;
-    do items.push_back(parseFromItem(facts, core.scope));
+    do
+        items.push_back(parseFromItem(facts, core.scope));
     while (acceptSymbol(","));
     core.from = joined(items, ", ");
     core.singleTable = items.size() == 1 && facts.tables == 1 && !facts.complex;
@@ -349,7 +408,8 @@ void Parser::parseFrom(Core& core) {
 }
 
 // A table reference followed by any number of joins.
-std::string Parser::parseFromItem(FromFacts& facts, Scope& scope) {
+std::string Parser::parseFromItem(FromFacts& facts, Scope& scope)
+{
     std::string sql = parseTableReference(facts, scope);
     for (;;) {
         std::string join;
@@ -372,7 +432,8 @@ std::string Parser::parseFromItem(FromFacts& facts, Scope& scope) {
 }
 
 // A table by name, a subquery, or joins in parentheses; each with an optional alias.
-std::string Parser::parseTableReference(FromFacts& facts, Scope& scope) {
+std::string Parser::parseTableReference(FromFacts& facts, Scope& scope)
+{
     if (acceptSymbol("(")) {
         const Nesting nesting(*this);
         facts.complex = true;
@@ -395,9 +456,11 @@ std::string Parser::parseTableReference(FromFacts& facts, Scope& scope) {
         expectSymbol(")");
         return sql;
     }
-    if (!atNameToken()) syntaxError();
+    if (!atNameToken())
+        syntaxError();
     const std::string name = take().text;
-    if (isSymbol(".") || isSymbol("!")) syntaxError();
+    if (isSymbol(".") || isSymbol("!"))
+        syntaxError();
     const std::string alias = parseAlias();
     ++facts.tables;
     facts.name = name;
@@ -406,22 +469,26 @@ std::string Parser::parseTableReference(FromFacts& facts, Scope& scope) {
     return alias.empty() ? quoteName(name) : quoteName(name) + " AS " + quoteName(alias);
 }
 
-std::string Parser::parseAlias() {
+std::string Parser::parseAlias()
+{
     if (acceptWord("AS")) {
-        if (!atNameToken()) syntaxError();
+        if (!atNameToken())
+            syntaxError();
         return take().text;
     }
     return atNameToken() ? take().text : std::string();
 }
 
 // A table of the schema with its columns, or an unknown one.
-ScopeTable Parser::tableOf(const std::string& name, const std::string& alias) const {
+ScopeTable Parser::tableOf(const std::string& name, const std::string& alias) const
+{
     ScopeTable table;
     table.name = name;
     table.alias = alias;
     const std::string owner = quoteName(alias.empty() ? name : alias);
     for (const SchemaTable& schemaTable : schema_) {
-        if (!sameName(schemaTable.name, name)) continue;
+        if (!sameName(schemaTable.name, name))
+            continue;
         table.known = true;
         for (const SchemaColumn& c : schemaTable.columns) {
             ScopeColumn column;

@@ -3,14 +3,15 @@
 // texts in the dialect's text order.
 #include <algorithm>
 
+#include "store/sql/DialectParser.h"
 #include "store/values/AccessText.h"
 #include "store/values/AccessValues.h"
 #include "store/values/DateText.h"
-#include "store/sql/DialectParser.h"
 
 namespace store::dialect {
 
-Expr make(std::string sql, int precedence, Type type) {
+Expr make(std::string sql, int precedence, Type type)
+{
     Expr e;
     e.sql = std::move(sql);
     e.precedence = precedence;
@@ -18,7 +19,8 @@ Expr make(std::string sql, int precedence, Type type) {
     return e;
 }
 
-Expr combine(std::string sql, int precedence, Type type, std::initializer_list<const Expr*> parts) {
+Expr combine(std::string sql, int precedence, Type type, std::initializer_list<const Expr*> parts)
+{
     Expr e = make(std::move(sql), precedence, type);
     for (const Expr* part : parts) {
         e.hasAggregate = e.hasAggregate || part->hasAggregate;
@@ -27,7 +29,8 @@ Expr combine(std::string sql, int precedence, Type type, std::initializer_list<c
     return e;
 }
 
-std::string operand(const std::string& sql, int exprPrecedence, int precedence) {
+std::string operand(const std::string& sql, int exprPrecedence, int precedence)
+{
     return exprPrecedence >= precedence ? sql : "(" + sql + ")";
 }
 
@@ -43,34 +46,48 @@ bool isNumeric(Type t) { return t == Type::Boolean || t == Type::Integer || t ==
 bool isTextual(Type t) { return t == Type::Text || t == Type::Memo; }
 bool isMoment(Type t) { return t == Type::DateTime || t == Type::Time; }
 
-std::string numberSql(const Expr& e) {
-    if (e.truth) return valueSql(e);
-    if (isNumeric(e.type) || e.type == Type::Null) return e.sql;
-    if (isMoment(e.type)) return std::string(fn::kSerial) + "(" + e.sql + ")";
+std::string numberSql(const Expr& e)
+{
+    if (e.truth)
+        return valueSql(e);
+    if (isNumeric(e.type) || e.type == Type::Null)
+        return e.sql;
+    if (isMoment(e.type))
+        return std::string(fn::kSerial) + "(" + e.sql + ")";
     return std::string(fn::kNumber) + "(" + e.sql + ")";
 }
 
-std::string textSql(const Expr& e) {
-    if (isMoment(e.type)) return std::string(fn::kDateText) + "(" + e.sql + ")";
+std::string textSql(const Expr& e)
+{
+    if (isMoment(e.type))
+        return std::string(fn::kDateText) + "(" + e.sql + ")";
     return valueSql(e);
 }
 
-std::string concatOperand(const Expr& e) {
-    if (e.text) return e.sql;
-    if (e.number) return quoteText(access::numberText(*e.number));
-    if (e.type == Type::Null) return "''";
-    if (isTextual(e.type)) return "ifnull(" + e.sql + ", '')";
-    if (isMoment(e.type)) return "ifnull(" + std::string(fn::kDateText) + "(" + e.sql + "), '')";
+std::string concatOperand(const Expr& e)
+{
+    if (e.text)
+        return e.sql;
+    if (e.number)
+        return quoteText(access::numberText(*e.number));
+    if (e.type == Type::Null)
+        return "''";
+    if (isTextual(e.type))
+        return "ifnull(" + e.sql + ", '')";
+    if (isMoment(e.type))
+        return "ifnull(" + std::string(fn::kDateText) + "(" + e.sql + "), '')";
     return "ifnull(" + std::string(fn::kText) + "(" + valueSql(e) + "), '')";
 }
 
-std::string collated(const std::string& sql, int precedence) {
+std::string collated(const std::string& sql, int precedence)
+{
     return operand(sql, precedence, kPrimary) + " COLLATE " + fn::kTextOrder;
 }
 
 std::string collated(const Expr& e) { return collated(valueSql(e), valuePrecedence(e)); }
 
-Type arithmeticType(const Expr& a, const Expr& b) {
+Type arithmeticType(const Expr& a, const Expr& b)
+{
     const auto rank = [](Type t) {
         switch (t) {
         case Type::Null:
@@ -84,22 +101,32 @@ Type arithmeticType(const Expr& a, const Expr& b) {
     return r == 0 ? Type::Integer : r == 1 ? Type::Currency : Type::Float;
 }
 
-Type commonType(Type a, Type b) {
-    if (a == b) return a;
-    if (a == Type::Null) return b;
-    if (b == Type::Null) return a;
-    if (a == Type::Unknown || b == Type::Unknown) return Type::Unknown;
+Type commonType(Type a, Type b)
+{
+    if (a == b)
+        return a;
+    if (a == Type::Null)
+        return b;
+    if (b == Type::Null)
+        return a;
+    if (a == Type::Unknown || b == Type::Unknown)
+        return Type::Unknown;
     if (isNumeric(a) && isNumeric(b)) {
-        if (a == Type::Float || b == Type::Float) return Type::Float;
-        if (a == Type::Currency || b == Type::Currency) return Type::Currency;
+        if (a == Type::Float || b == Type::Float)
+            return Type::Float;
+        if (a == Type::Currency || b == Type::Currency)
+            return Type::Currency;
         return Type::Integer;
     }
-    if (isTextual(a) && isTextual(b)) return Type::Memo;
-    if (isMoment(a) && isMoment(b)) return Type::DateTime;
+    if (isTextual(a) && isTextual(b))
+        return Type::Memo;
+    if (isMoment(a) && isMoment(b))
+        return Type::DateTime;
     return Type::Text;
 }
 
-Type typeOf(FieldKind kind) {
+Type typeOf(FieldKind kind)
+{
     switch (kind) {
     case FieldKind::Boolean: return Type::Boolean;
     case FieldKind::Smallint:
@@ -116,7 +143,8 @@ Type typeOf(FieldKind kind) {
     return Type::Unknown;
 }
 
-FieldDef fieldFor(const std::string& name, Type type) {
+FieldDef fieldFor(const std::string& name, Type type)
+{
     switch (type) {
     case Type::Boolean: return {name, FieldKind::Boolean, 0};
     case Type::Integer: return {name, FieldKind::Integer, 0};
@@ -132,17 +160,22 @@ FieldDef fieldFor(const std::string& name, Type type) {
 
 bool isCaselessLiteral(const Expr& e) { return e.text && access::isCaseless(*e.text); }
 
-Expr asMoment(const Expr& e) {
-    if (isMoment(e.type) || e.type == Type::Null || e.type == Type::Unknown) return e;
+Expr asMoment(const Expr& e)
+{
+    if (isMoment(e.type) || e.type == Type::Null || e.type == Type::Unknown)
+        return e;
     std::optional<DateTime> moment;
-    if (e.text) moment = access::readDateText(*e.text);
-    else if (e.number) moment = access::momentOf(*e.number);
+    if (e.text)
+        moment = access::readDateText(*e.text);
+    else if (e.number)
+        moment = access::momentOf(*e.number);
     if (moment) {
         Expr literal = make(quoteText(storageText(*moment)), kPrimary, Type::DateTime);
         literal.isLiteral = literal.isLeaf = literal.isDateLiteral = true;
         return literal;
     }
-    if (e.text) return e;  // compared as a text: it equals no date
+    if (e.text)
+        return e;  // compared as a text: it equals no date
     return combine(std::string(fn::kToDate) + "(" + valueSql(e) + ")", kPrimary, Type::DateTime, {&e});
 }
 

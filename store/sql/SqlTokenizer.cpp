@@ -26,7 +26,8 @@ constexpr std::string_view kLongSymbols[] = {"<>", "<=", ">="};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isNameStart(char c) {
+bool isNameStart(char c)
+{
     auto u = static_cast<unsigned char>(c);
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || u >= 0x80;
 }
@@ -36,11 +37,14 @@ class Tokenizer {
 public:
     explicit Tokenizer(std::string_view sql) : sql_(sql) {}
 
-    std::vector<SqlToken> run() {
+    std::vector<SqlToken> run()
+    {
         std::vector<SqlToken> tokens;
         for (;;) {
-            while (pos_ < sql_.size() && isBlank(sql_[pos_])) ++pos_;
-            if (pos_ >= sql_.size()) break;
+            while (pos_ < sql_.size() && isBlank(sql_[pos_]))
+                ++pos_;
+            if (pos_ >= sql_.size())
+                break;
             tokens.push_back(next());
         }
         tokens.push_back({SqlTokenKind::End, {}, sql_.size()});
@@ -48,16 +52,20 @@ public:
     }
 
 private:
-    SqlToken next() {
+    SqlToken next()
+    {
         const std::size_t start = pos_;
         const char c = sql_[pos_];
         for (const QuoteForm& form : kQuoteForms)
-            if (c == form.open) return quoted(form, start);
+            if (c == form.open)
+                return quoted(form, start);
         if (isNameStart(c)) {
-            while (pos_ < sql_.size() && isNameChar(sql_[pos_])) ++pos_;
+            while (pos_ < sql_.size() && isNameChar(sql_[pos_]))
+                ++pos_;
             return {SqlTokenKind::Name, std::string(sql_.substr(start, pos_ - start)), start};
         }
-        if (isDigit(c) || (c == '.' && pos_ + 1 < sql_.size() && isDigit(sql_[pos_ + 1]))) return number(start);
+        if (isDigit(c) || (c == '.' && pos_ + 1 < sql_.size() && isDigit(sql_[pos_ + 1])))
+            return number(start);
         for (std::string_view symbol : kLongSymbols) {
             if (sql_.substr(pos_, symbol.size()) == symbol) {
                 pos_ += symbol.size();
@@ -68,12 +76,14 @@ private:
         return {SqlTokenKind::Symbol, std::string(1, c), start};
     }
 
-    SqlToken quoted(const QuoteForm& form, std::size_t start) {
+    SqlToken quoted(const QuoteForm& form, std::size_t start)
+    {
         std::string value;
         ++pos_;
         for (;;) {
             std::size_t close = sql_.find(form.close, pos_);
-            if (close == std::string_view::npos) throw StatementError(form.unclosedMessage);
+            if (close == std::string_view::npos)
+                throw StatementError(form.unclosedMessage);
             value.append(sql_.substr(pos_, close - pos_));
             pos_ = close + 1;
             if (form.doubledCloseIsEscape && pos_ < sql_.size() && sql_[pos_] == form.close) {
@@ -88,18 +98,23 @@ private:
         return {form.kind, std::move(value), start};
     }
 
-    SqlToken number(std::size_t start) {
-        while (pos_ < sql_.size() && isDigit(sql_[pos_])) ++pos_;
+    SqlToken number(std::size_t start)
+    {
+        while (pos_ < sql_.size() && isDigit(sql_[pos_]))
+            ++pos_;
         if (pos_ < sql_.size() && sql_[pos_] == '.') {
             ++pos_;
-            while (pos_ < sql_.size() && isDigit(sql_[pos_])) ++pos_;
+            while (pos_ < sql_.size() && isDigit(sql_[pos_]))
+                ++pos_;
         }
         if (pos_ < sql_.size() && (sql_[pos_] == 'e' || sql_[pos_] == 'E')) {
             std::size_t p = pos_ + 1;
-            if (p < sql_.size() && (sql_[p] == '+' || sql_[p] == '-')) ++p;
+            if (p < sql_.size() && (sql_[p] == '+' || sql_[p] == '-'))
+                ++p;
             if (p < sql_.size() && isDigit(sql_[p])) {
                 pos_ = p;
-                while (pos_ < sql_.size() && isDigit(sql_[pos_])) ++pos_;
+                while (pos_ < sql_.size() && isDigit(sql_[pos_]))
+                    ++pos_;
             }
         }
         return {SqlTokenKind::Number, std::string(sql_.substr(start, pos_ - start)), start};

@@ -11,22 +11,27 @@ bool endsName(char c) { return c == ' ' || c == ',' || c == ';' || c == ')' || c
 
 // The position after the quoted text that starts at `start`: after its closing
 // quote, or the end of the text when there is none.
-std::size_t afterQuote(std::string_view text, std::size_t start) {
+std::size_t afterQuote(std::string_view text, std::size_t start)
+{
     const std::size_t close = text.find(text[start], start + 1);
     return close == std::string_view::npos ? text.size() : close + 1;
 }
 
-std::string joinedLines(const std::vector<std::string>& lines) {
+std::string joinedLines(const std::vector<std::string>& lines)
+{
     std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
+    for (const std::string& line : lines)
+        text += line + "\r\n";
     for (char& c : text)
-        if (c == '\r' || c == '\n') c = ' ';
+        if (c == '\r' || c == '\n')
+            c = ' ';
     return text;
 }
 
 }  // namespace
 
-PreparedStatement prepareStatement(const std::vector<std::string>& lines, char macroChar) {
+PreparedStatement prepareStatement(const std::vector<std::string>& lines, char macroChar)
+{
     const std::string text = joinedLines(lines);
     PreparedStatement prepared;
     std::string body;
@@ -50,7 +55,8 @@ PreparedStatement prepareStatement(const std::vector<std::string>& lines, char m
             continue;
         }
         std::size_t end = i + 1;
-        while (end < text.size() && !endsName(text[end])) end = isQuote(text[end]) ? afterQuote(text, end) : end + 1;
+        while (end < text.size() && !endsName(text[end]))
+            end = isQuote(text[end]) ? afterQuote(text, end) : end + 1;
         const std::string name = text.substr(i + 1, end - i - 1);
         if (c == ':') {
             prepared.parameters.push_back(name);
@@ -63,7 +69,8 @@ PreparedStatement prepareStatement(const std::vector<std::string>& lines, char m
     if (!prepared.parameters.empty()) {
         std::string prefix = "PARAMETERS ";
         for (std::size_t p = 0; p < prepared.parameters.size(); ++p) {
-            if (p) prefix += ",";
+            if (p)
+                prefix += ",";
             prefix += "[" + prepared.parameters[p] + "] ";  // no type name: parameters have none
         }
         body = prefix + "; " + body;

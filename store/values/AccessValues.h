@@ -20,7 +20,7 @@ public:
 // "Type mismatch: 'abc' is not a number" and its kin.
 ValueError typeMismatch(std::string_view text, std::string_view wanted);
 ValueError invalidArgument(std::string_view function);  // "Invalid argument for F"
-ValueError overflow(std::string_view function);          // "Overflow in F"
+ValueError overflow(std::string_view function);         // "Overflow in F"
 
 // The quotient rounded down (towards minus infinity), for any signs.
 long long floorDiv(long long a, long long b);

@@ -15,11 +15,13 @@ std::vector<std::string> sections(std::string_view pattern);
 
 // Calls visit(c) for each character of the pattern outside quotes and escapes.
 template <class Visit>
-void eachPatternCharacter(std::string_view pattern, Visit visit) {
+void eachPatternCharacter(std::string_view pattern, Visit visit)
+{
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == '"') {
             const std::size_t close = pattern.find('"', i + 1);
-            if (close == std::string_view::npos) return;
+            if (close == std::string_view::npos)
+                return;
             i = close;
         } else if (pattern[i] == '\\') {
             ++i;

@@ -38,7 +38,6 @@ std::string formatGeneral(double value, char decimalSeparator);
 // The magnitude of a value rounded half-up to `decimals` places, in fixed
 // notation with the integer digits grouped by threes ("1,234.50"); no sign.
 // Used for currency texts. Infinities and NaN give "INF" and "NAN".
-std::string formatFixedMagnitude(long double value, int decimals, char decimalSeparator,
-                                 char thousandSeparator);
+std::string formatFixedMagnitude(long double value, int decimals, char decimalSeparator, char thousandSeparator);
 
 }  // namespace store

@@ -14,8 +14,8 @@
 
 #include "store/engine/Connection.h"
 #include "store/engine/Sqlite.h"
-#include "store/values/Errors.h"
 #include "store/ledger/LedgerFile.h"
+#include "store/values/Errors.h"
 
 namespace testutil {
 

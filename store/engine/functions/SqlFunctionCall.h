@@ -13,7 +13,10 @@ namespace store::sqlfn {
 
 class Call {
 public:
-    Call(sqlite3_context* context, int count, sqlite3_value** values) : context_(context), count_(count), values_(values) {}
+    Call(sqlite3_context* context, int count, sqlite3_value** values)
+        : context_(context), count_(count), values_(values)
+    {
+    }
 
     int count() const { return count_; }
     sqlite3_value* raw(int i) const { return values_[i]; }
@@ -37,7 +40,8 @@ public:
     void resultNull() { sqlite3_result_null(context_); }
     void result(double value);
     void result(long long value) { sqlite3_result_int64(context_, value); }
-    void result(std::string_view text) {
+    void result(std::string_view text)
+    {
         sqlite3_result_text(context_, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
     void resultMoment(const DateTime& moment);

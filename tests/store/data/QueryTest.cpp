@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include "tests/store/TempLedger.h"
-#include "store/values/Errors.h"
-#include "store/ledger/Ledger.h"
 #include "store/data/QueryDataset.h"
 #include "store/data/TableDataset.h"
+#include "store/ledger/Ledger.h"
+#include "store/values/Errors.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
 using testutil::errorOf;
@@ -44,13 +44,15 @@ TEST(Query, PresetsAndTotalsGiveTheDemoLedgersRows)
     EXPECT_EQ(s.query.fields().size(), 8u);
     EXPECT_EQ(s.names().size(), 7u);
 
-    s.run("select sum(小计) as 当天支出 from table1 where 收支=False and 名称='香烟' and 日期 between #2008-7-1# and #2008-7-20#");
+    s.run("select sum(小计) as 当天支出 from table1 where 收支=False and 名称='香烟' and 日期 between #2008-7-1# and "
+          "#2008-7-20#");
     EXPECT_FALSE(s.query.canModify());
     ASSERT_EQ(s.query.fields().size(), 1u);
     EXPECT_EQ(s.query.fields()[0].name, "当天支出");
     EXPECT_EQ(s.query.displayText(0, 0), "130") << "20 July at 0:00 is inside, 21 July is not";
 
-    s.run("select sum(小计) as 当天支出 from table1 where 收支=False and 名称='无' and 日期 between #2008-7-1# and #2008-7-20#");
+    s.run("select sum(小计) as 当天支出 from table1 where 收支=False and 名称='无' and 日期 between #2008-7-1# and "
+          "#2008-7-20#");
     EXPECT_EQ(s.query.knownRowCount(), 1);
     EXPECT_TRUE(isNull(s.query.fieldByName("当天支出")));
     EXPECT_EQ(s.query.displayText(0, 0), "");
@@ -63,15 +65,9 @@ TEST(Query, RefusedStatementsLeaveTheDatasetInactiveAndTheFileUnchanged)
     LedgerFolder folder(true);
     std::string before = testutil::readBytes("db1.mdb");
     const char* statements[] = {
-        "delete from table1",
-        "select 1; drop table table1",
-        "attach database 'x.db' as x",
-        "pragma rekey='x'",
-        "update table1 set 小计=0",
-        "select * from table1 where 名称='a'b'",
-        "select * from nosuch",
-        "select nosuch from table1",
-        "",
+        "delete from table1",   "select 1; drop table table1", "attach database 'x.db' as x",
+        "pragma rekey='x'",     "update table1 set 小计=0",    "select * from table1 where 名称='a'b'",
+        "select * from nosuch", "select nosuch from table1",   "",
     };
     for (const char* sql : statements) {
         Session s;
@@ -152,13 +148,17 @@ TEST(Query, ResultKindsComeFromTheStatementNotFromTheFirstRow)
     } cases[] = {
         {"select left(备注,2) as r from table1 where 日期 < #2008-7-4#", {FieldKind::String}, "; 东北; ; ; 早餐"},
         {"select top 5 sum(iif(收支,0,小计)) as s from table1 group by 名称 order by sum(小计) desc",
-         {FieldKind::Float}, "0; 175; 91; 68.5; 62.4000015258789"},
+         {FieldKind::Float},
+         "0; 175; 91; 68.5; 62.4000015258789"},
         {"select iif(收支, '收入', 小计) as v from table1 where 日期 >= #2008-7-5# and 日期 < #2008-7-6#",
-         {FieldKind::String}, "收入; 15"},
+         {FieldKind::String},
+         "收入; 15"},
         {"select max(日期) as d, count(*) as n, avg(数量) as a, min(名称) as t, sum(收支) as y from table1 where 1 = 0",
-         {FieldKind::DateTime, FieldKind::Integer, FieldKind::Float, FieldKind::String, FieldKind::Integer}, "|0|||"},
+         {FieldKind::DateTime, FieldKind::Integer, FieldKind::Float, FieldKind::String, FieldKind::Integer},
+         "|0|||"},
         {"select 小计 > 1000 as big, 日期 + 1 as next from table1 where 名称 = '工资'",
-         {FieldKind::Boolean, FieldKind::DateTime}, "True|2008-7-6; False|2008-7-21 16:00:00"},
+         {FieldKind::Boolean, FieldKind::DateTime},
+         "True|2008-7-6; False|2008-7-21 16:00:00"},
         {"select distinct 备注 from table1 where 名称 = '工资'", {FieldKind::Memo}, "(MEMO); (MEMO)"},
     };
     for (const Case& c : cases) {
@@ -223,7 +223,8 @@ TEST(Query, NestedCallsAreTranslatedLinearlyAndRunOrAreRefused)
     LedgerFolder folder(true);
     Session s;
     const long before = maxResidentKb();
-    const char* patterns[] = {"Int(%)", "Right(%, 1)", "IIf(1 = 1, %, 0)", "Nz(%, 0)", "Int(Right(IIf(Nz(%, 1) > 0, %, 2), 3))"};
+    const char* patterns[] = {"Int(%)", "Right(%, 1)", "IIf(1 = 1, %, 0)", "Nz(%, 0)",
+                              "Int(Right(IIf(Nz(%, 1) > 0, %, 2), 3))"};
     for (int depth : {10, 50}) {
         for (const char* pattern : patterns) {
             std::string e = "1";

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "tests/store/TempLedger.h"
-#include "store/ledger/Ledger.h"
 #include "store/data/QueryDataset.h"
 #include "store/data/ResultReader.h"
 #include "store/data/StreamSource.h"
+#include "store/ledger/Ledger.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
 using testutil::LedgerFolder;
@@ -116,7 +116,7 @@ TEST(Stream, AForwardReadingGivesTheRowsTheDatasetShowsInTheSameOrder)
     ManyRows s;
     std::string lastTen = " where 小计 > " + std::to_string(kRows - 10);
     const std::string statements[] = {
-        "select * from table1" + lastTen,       // updatable, a plain scan
+        "select * from table1" + lastTen,           // updatable, a plain scan
         "select 名称, 小计 from table1" + lastTen,  // updatable, an index holds both columns
         "select 名称, 小计 * 2 as 双倍 from table1" + lastTen + " order by 小计 desc",  // read-only
     };

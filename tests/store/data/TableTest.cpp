@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "tests/store/TempLedger.h"
+#include "store/data/QueryDataset.h"
+#include "store/data/TableDataset.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Sqlite.h"
 #include "store/ledger/Ledger.h"
 #include "store/values/Errors.h"
-#include "store/data/QueryDataset.h"
-#include "store/data/TableDataset.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
 using testutil::errorOf;
@@ -29,7 +29,10 @@ void addRows(int n)
     testutil::rawExec("db1.mdb", sql);
 }
 
-struct Position { long long row; bool bof, eof; };
+struct Position {
+    long long row;
+    bool bof, eof;
+};
 
 Position at(const Dataset& ds) { return {ds.currentRow(), ds.bof(), ds.eof()}; }
 
@@ -44,16 +47,41 @@ std::ostream& operator<<(std::ostream& o, const Position& p)
 
 TEST(Table, MovesSetTheFlagsAsTheNavigatorExpects)
 {
-    struct Step { const char* op; Position after; };
-    struct Case { const char* name; int rows; std::vector<Step> steps; };
+    struct Step {
+        const char* op;
+        Position after;
+    };
+    struct Case {
+        const char* name;
+        int rows;
+        std::vector<Step> steps;
+    };
     const Case cases[] = {
-        {"empty", 0, {{"open", {-1, true, true}}, {"last", {-1, true, true}}, {"next", {-1, true, true}},
-                      {"prior", {-1, true, true}}, {"first", {-1, true, true}}}},
-        {"one row", 1, {{"open", {0, true, false}}, {"last", {0, false, true}}, {"prior", {0, true, false}},
-                        {"next", {0, false, true}}, {"next", {0, false, true}}, {"first", {0, true, false}}}},
-        {"three rows", 3, {{"last", {2, false, true}}, {"prior", {1, false, false}}, {"prior", {0, false, false}},
-                           {"prior", {0, true, false}}, {"prior", {0, true, false}}, {"next", {1, false, false}},
-                           {"next", {2, false, false}}, {"next", {2, false, true}}}},
+        {"empty",
+         0,
+         {{"open", {-1, true, true}},
+          {"last", {-1, true, true}},
+          {"next", {-1, true, true}},
+          {"prior", {-1, true, true}},
+          {"first", {-1, true, true}}}},
+        {"one row",
+         1,
+         {{"open", {0, true, false}},
+          {"last", {0, false, true}},
+          {"prior", {0, true, false}},
+          {"next", {0, false, true}},
+          {"next", {0, false, true}},
+          {"first", {0, true, false}}}},
+        {"three rows",
+         3,
+         {{"last", {2, false, true}},
+          {"prior", {1, false, false}},
+          {"prior", {0, false, false}},
+          {"prior", {0, true, false}},
+          {"prior", {0, true, false}},
+          {"next", {1, false, false}},
+          {"next", {2, false, false}},
+          {"next", {2, false, true}}}},
     };
     for (const auto& c : cases) {
         LedgerFolder folder;
@@ -61,10 +89,14 @@ TEST(Table, MovesSetTheFlagsAsTheNavigatorExpects)
         OpenLedger l;
         for (const auto& s : c.steps) {
             std::string op = s.op;
-            if (op == "last") l.table.last();
-            if (op == "first") l.table.first();
-            if (op == "next") l.table.next();
-            if (op == "prior") l.table.prior();
+            if (op == "last")
+                l.table.last();
+            if (op == "first")
+                l.table.first();
+            if (op == "next")
+                l.table.next();
+            if (op == "prior")
+                l.table.prior();
             EXPECT_EQ(at(l.table), s.after) << c.name << " after " << op;
         }
     }
@@ -92,7 +124,7 @@ TEST(Table, AppendAndPostStoresTheSetColumnsAndLeavesTheRestToTheFile)
     EXPECT_EQ(at(l.table), (Position{1, false, true}));
     EXPECT_TRUE(isNull(l.table.fieldByName("名称")));
     l.table.setField("名称", std::string(60, 'x'));  // cut to the column's 50
-    l.table.setField("单位", std::string(""));        // empty text is stored as Null
+    l.table.setField("单位", std::string(""));       // empty text is stored as Null
     l.table.setField("小计", 6.5);
     l.table.setField("收支", true);
     l.table.setField("备注", std::string("line 1\r\nline 2"));
@@ -120,8 +152,7 @@ TEST(Table, DateTextSetsTheDateAtMidnightAndOtherTextIsRefused)
     l.table.append();
     l.table.setField("日期", std::string("2008-7-1"));
     EXPECT_EQ(std::get<DateTime>(l.table.fieldByName("日期")), (DateTime{2008, 7, 1}));
-    EXPECT_EQ(errorOf([&] { l.table.setField("日期", std::string("tomorrow")); }),
-              "Invalid value for field '日期'");
+    EXPECT_EQ(errorOf([&] { l.table.setField("日期", std::string("tomorrow")); }), "Invalid value for field '日期'");
     EXPECT_EQ(std::get<DateTime>(l.table.fieldByName("日期")), (DateTime{2008, 7, 1})) << "kept its value";
 }
 
@@ -285,8 +316,10 @@ TEST(Table, TheKeysetTheFileKeepsAgreesWithTheRowsAfterChangesFromAnyProgram)
         l.table.setField("名称", std::string("mine"));
         l.table.post();
     }
-    testutil::rawExec("db1.mdb", "INSERT INTO table1 (名称) VALUES ('theirs'); DELETE FROM table1 WHERE 名称='item2';"
-                                 "UPDATE table1 SET rowid = 1000 WHERE 名称='item12'; UPDATE table1 SET rowid = 3 WHERE 名称='item13'");
+    testutil::rawExec(
+        "db1.mdb",
+        "INSERT INTO table1 (名称) VALUES ('theirs'); DELETE FROM table1 WHERE 名称='item2';"
+        "UPDATE table1 SET rowid = 1000 WHERE 名称='item12'; UPDATE table1 SET rowid = 3 WHERE 名称='item13'");
     std::vector<std::string> names = tableNames();
     EXPECT_EQ(names.size(), 15u);
     EXPECT_EQ(names.back(), "item12") << "a row given a new rowid moves with it";

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/store/TempLedger.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Sqlite.h"
 #include "store/ledger/Ledger.h"
 #include "store/values/Errors.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
 using testutil::LedgerFolder;
@@ -48,28 +48,44 @@ TEST(Connection, EachFailureHasItsOwnClearMessageAndLeavesTheFileAlone)
 {
     LedgerFolder folder;
     mkdir("folder.mdb", 0755);
-    { std::ofstream("garbage.mdb") << std::string(5000, 'x'); }
-    { std::ofstream("truncated.mdb") << testutil::readBytes("db1.mdb").substr(0, 2000); }
-    { std::ofstream("pages.mdb") << std::string(8192, 'x'); }
+    {
+        std::ofstream("garbage.mdb") << std::string(5000, 'x');
+    }
+    {
+        std::ofstream("truncated.mdb") << testutil::readBytes("db1.mdb").substr(0, 2000);
+    }
+    {
+        std::ofstream("pages.mdb") << std::string(8192, 'x');
+    }
     {
         sqlite3* plain = nullptr;
         sqlite3_open("plain.mdb", &plain);
         sqlite3_exec(plain, "CREATE TABLE table1 (a)", nullptr, nullptr, nullptr);
         sqlite3_close(plain);
     }
-    { std::ofstream("damaged.mdb") << testutil::readBytes("db1.mdb").substr(0, 10000); }
-    { std::ofstream("empty.mdb"); }
+    {
+        std::ofstream("damaged.mdb") << testutil::readBytes("db1.mdb").substr(0, 10000);
+    }
+    {
+        std::ofstream("empty.mdb");
+    }
     testutil::rawExec("db1.mdb", "SELECT 1");
     std::string before = testutil::readBytes("db1.mdb");
 
     // Only a wrong password is worth asking for another; the engine cannot tell it from whole
     // pages of anything else, but a plain database and a file cut mid-page it can.
-    struct Case { const char* name; std::string file, password, expected; bool wrongPassword; };
+    struct Case {
+        const char* name;
+        std::string file, password, expected;
+        bool wrongPassword;
+    };
     const Case cases[] = {
         {"missing", "nothere.mdb", "pakvun", "Could not find the ledger file 'nothere.mdb'", false},
         {"wrong password", "db1.mdb", "wrong", "Not a valid password, or 'db1.mdb' is not a ledger file", true},
-        {"not a database", "garbage.mdb", "pakvun", "Not a valid password, or 'garbage.mdb' is not a ledger file", false},
-        {"whole pages of garbage", "pages.mdb", "pakvun", "Not a valid password, or 'pages.mdb' is not a ledger file", true},
+        {"not a database", "garbage.mdb", "pakvun", "Not a valid password, or 'garbage.mdb' is not a ledger file",
+         false},
+        {"whole pages of garbage", "pages.mdb", "pakvun", "Not a valid password, or 'pages.mdb' is not a ledger file",
+         true},
         {"not encrypted", "plain.mdb", "pakvun", "Not a valid password, or 'plain.mdb' is not a ledger file", false},
         {"a folder", "folder.mdb", "pakvun", "'folder.mdb' is a folder, not a ledger file", false},
         {"shorter than a page", "truncated.mdb", "pakvun", "'truncated.mdb' is not a ledger file", false},

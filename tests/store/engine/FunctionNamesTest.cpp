@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "tests/store/TempLedger.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Statement.h"
 #include "store/sql/Dialect.h"
 #include "store/sql/DialectCalls.h"
 #include "store/values/Errors.h"
 #include "store/values/SqlFunctionNames.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
 using testutil::LedgerFolder;
@@ -28,8 +28,8 @@ std::string refusal(Connection& connection, const std::string& sql)
     return "";
 }
 
-const Schema kLedgerSchema = {{"table1",
-                               {{"名称", "TEXT(50)"}, {"单价", "DOUBLE"}, {"收支", "YESNO"}, {"日期", "DATETIME"}}}};
+const Schema kLedgerSchema = {
+    {"table1", {{"名称", "TEXT(50)"}, {"单价", "DOUBLE"}, {"收支", "YESNO"}, {"日期", "DATETIME"}}}};
 
 }  // namespace
 
@@ -41,7 +41,8 @@ TEST(FunctionNames, EveryListedNameIsRegisteredOnTheConnection)
     for (const char* name : fn::kAllFunctions) {
         SCOPED_TRACE(name);
         // Called without arguments, a registered function is refused for their number only.
-        EXPECT_EQ(refusal(connection, std::string("SELECT ") + name + "()").find("no such function"), std::string::npos);
+        EXPECT_EQ(refusal(connection, std::string("SELECT ") + name + "()").find("no such function"),
+                  std::string::npos);
     }
     EXPECT_EQ(refusal(connection, std::string("SELECT '' COLLATE ") + fn::kTextOrder), "");
 }

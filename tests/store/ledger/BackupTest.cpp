@@ -11,24 +11,23 @@
 #include <fstream>
 #include <set>
 
-#include "tests/store/TempLedger.h"
-#include "store/ledger/Backup.h"
+#include "store/data/QueryDataset.h"
 #include "store/engine/Sqlite.h"
-#include "store/values/DateText.h"
-#include "store/values/Errors.h"
+#include "store/ledger/Backup.h"
 #include "store/ledger/Ledger.h"
 #include "store/ledger/LedgerEntry.h"
-#include "store/data/QueryDataset.h"
+#include "store/values/DateText.h"
+#include "store/values/Errors.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
-using testutil::LedgerFolder;
-using testutil::rowsIn;
 using testutil::errorOf;
+using testutil::LedgerFolder;
 using testutil::readBytes;
+using testutil::rowsIn;
 namespace fs = std::filesystem;
 
 namespace {
-
 
 void addEntry(Ledger& ledger)
 {
@@ -130,7 +129,8 @@ TEST(Backup, ACopyHoldsEveryCommittedRowWhateverTheJournal)
         sqlite3_open_v2(kDefaultLedgerFile, &db, c.flags, nullptr);
         applyCipherSettings(db, kDefaultPassword);
         if (c.flags == SQLITE_OPEN_READWRITE) {
-            ASSERT_EQ(sqlite3_exec(db, "insert into table1 (名称) values ('甲'); insert into table1 (名称) values ('乙')",
+            ASSERT_EQ(sqlite3_exec(db,
+                                   "insert into table1 (名称) values ('甲'); insert into table1 (名称) values ('乙')",
                                    nullptr, nullptr, nullptr),
                       SQLITE_OK);
         }
@@ -204,8 +204,8 @@ TEST(Backup, ACopyOfADamagedLedgerIsRemovedAndToldAndTheGoodOnesStay)
         good.insert(formatDateTime(july(d), "'db1-'yyyy-MM-dd'.mdb'"));
         std::ofstream("backups/" + *good.rbegin()) << "copy";
     }
-    const std::string stale = "db1-2008-07-20.mdb.999999999.part", running = "db1-2008-07-20.mdb." +
-                                                                             std::to_string(getppid()) + ".part";
+    const std::string stale = "db1-2008-07-20.mdb.999999999.part",
+                      running = "db1-2008-07-20.mdb." + std::to_string(getppid()) + ".part";
     std::ofstream("backups/" + stale) << "left";
     std::ofstream("backups/" + running) << "being made";
     std::vector<std::string> told;

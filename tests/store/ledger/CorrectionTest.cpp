@@ -1,14 +1,14 @@
 // Correcting a ledger row: one row changes, and in it only the values that were changed.
 #include <gtest/gtest.h>
 
-#include "tests/store/TempLedger.h"
-#include "store/values/Errors.h"
 #include "store/ledger/Ledger.h"
 #include "store/ledger/LedgerEntry.h"
+#include "store/values/Errors.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
-using testutil::LedgerFolder;
 using testutil::errorOf;
+using testutil::LedgerFolder;
 
 namespace {
 
@@ -19,10 +19,11 @@ std::vector<std::string> storedRows()
     db.open();
     std::vector<std::string> rows;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.handle(),
-                       "SELECT quote(rowid)||'|'||quote(名称)||'|'||quote(单位)||'|'||quote(单价)||'|'||quote(数量)||'|'"
-                       "||quote(小计)||'|'||quote(收支)||'|'||quote(备注)||'|'||quote(日期) FROM table1 ORDER BY rowid",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db.handle(),
+        "SELECT quote(rowid)||'|'||quote(名称)||'|'||quote(单位)||'|'||quote(单价)||'|'||quote(数量)||'|'"
+        "||quote(小计)||'|'||quote(收支)||'|'||quote(备注)||'|'||quote(日期) FROM table1 ORDER BY rowid",
+        -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW)
         rows.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
@@ -39,13 +40,20 @@ TEST(Correction, WritesOnlyTheChangedValuesOfTheCurrentRow)
         const char* row;  // row 4 (鸡蛋) as stored afterwards
     };
     const Case cases[] = {
-        {"nothing changed", [](EntryInput&) {},
-         "4|'鸡蛋'|'斤'|4.2|3.0|12.6000003814697|0|NULL|'2008-07-03 07:45:00'"},
+        {"nothing changed", [](EntryInput&) {}, "4|'鸡蛋'|'斤'|4.2|3.0|12.6000003814697|0|NULL|'2008-07-03 07:45:00'"},
         {"the price", [](EntryInput& e) { e.price = "4.5"; },
          "4|'鸡蛋'|'斤'|4.5|3.0|12.6000003814697|0|NULL|'2008-07-03 07:45:00'"},
-        {"name emptied, remarks, income", [](EntryInput& e) { e.name = ""; e.remarks = "a\r\nb"; e.income = true; },
+        {"name emptied, remarks, income",
+         [](EntryInput& e) {
+             e.name = "";
+             e.remarks = "a\r\nb";
+             e.income = true;
+         },
          "4|NULL|'斤'|4.2|3.0|12.6000003814697|-1|'a\r\nb'|'2008-07-03 07:45:00'"},
-        {"a date chosen", [](EntryInput& e) { e.date = DateTime{2008, 7, 9}; },
+        {"a date chosen",
+         [](EntryInput& e) {
+             e.date = DateTime{2008, 7, 9};
+         },
          "4|'鸡蛋'|'斤'|4.2|3.0|12.6000003814697|0|NULL|'2008-07-09 00:00:00'"},
     };
     for (const auto& c : cases) {

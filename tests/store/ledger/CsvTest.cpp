@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <sstream>
 
-#include "tests/store/TempLedger.h"
-#include "tests/store/CsvReader.h"
+#include "store/data/QueryDataset.h"
+#include "store/data/TableDataset.h"
 #include "store/ledger/Csv.h"
 #include "store/ledger/Ledger.h"
-#include "store/data/QueryDataset.h"
 #include "store/ledger/Report.h"
-#include "store/data/TableDataset.h"
+#include "tests/store/CsvReader.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
 using testutil::LedgerFolder;
@@ -55,7 +55,7 @@ TEST(Csv, EveryRowOfAResultReadsBackAsItWasStored)
 
     Connection db{kDefaultLedgerFile, kDefaultPassword};
     Table written[2];
-    const char* statements[] = {"select 名称, 备注, 小计, 收支, 日期 from table1",               // kept by rowid
+    const char* statements[] = {"select 名称, 备注, 小计, 收支, 日期 from table1",                   // kept by rowid
                                 "select 名称, 备注, 小计, 收支, 日期 from table1 order by 1 desc"};  // read as it comes
     for (int s = 0; s < 2; ++s) {
         QueryDataset query{"DAOQuery1", &db};
@@ -72,7 +72,8 @@ TEST(Csv, EveryRowOfAResultReadsBackAsItWasStored)
     EXPECT_EQ(rows[0], (std::vector<std::string>{"名称", "备注", "小计", "收支", "日期"}));
     for (std::size_t i = 0; i < std::size(kRemarks); ++i) {
         SCOPED_TRACE(kRemarks[i].name);
-        const std::vector<std::string> expected = {"香烟", kRemarks[i].text, "12.6000003814697", i % 2 ? "True" : "False",
+        const std::vector<std::string> expected = {"香烟", kRemarks[i].text, "12.6000003814697",
+                                                   i % 2 ? "True" : "False",
                                                    "2008-07-0" + std::to_string(i + 1) + " 23:59:00"};
         EXPECT_EQ(rows[1 + i], expected);
     }
@@ -111,9 +112,9 @@ TEST(Csv, AReportIsWrittenWithItsTotalsLine)
     writeReportCsv(runReport(db, ReportGrouping::Item, {DateTime{2008, 7, 1}, DateTime{2008, 7, 5}}), out);
     const Table rows = parseCsv(out.str());
     const Table expected = {
-        {"名称", "收入", "支出", "结余", "笔数"},   {"香烟", "0.00", "45.00", "-45.00", "2"},
-        {"大米", "0.00", "33.00", "-33.00", "1"}, {"猪肉", "0.00", "25.00", "-25.00", "1"},
-        {"牛奶", "0.00", "15.00", "-15.00", "1"}, {"鸡蛋", "0.00", "12.60", "-12.60", "1"},
+        {"名称", "收入", "支出", "结余", "笔数"},    {"香烟", "0.00", "45.00", "-45.00", "2"},
+        {"大米", "0.00", "33.00", "-33.00", "1"},    {"猪肉", "0.00", "25.00", "-25.00", "1"},
+        {"牛奶", "0.00", "15.00", "-15.00", "1"},    {"鸡蛋", "0.00", "12.60", "-12.60", "1"},
         {"工资", "3500.00", "0.00", "3500.00", "1"}, {"合计", "3500.00", "130.60", "3369.40", "7"},
     };
     EXPECT_EQ(rows, expected);

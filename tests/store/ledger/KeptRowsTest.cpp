@@ -3,16 +3,16 @@
 // kept table gets one once, with nothing else in it changing.
 #include <gtest/gtest.h>
 
-#include "tests/store/TempLedger.h"
-#include "store/values/DateText.h"
-#include "store/values/Errors.h"
+#include "store/data/QueryDataset.h"
 #include "store/ledger/KeptRows.h"
 #include "store/ledger/Ledger.h"
-#include "store/data/QueryDataset.h"
+#include "store/values/DateText.h"
+#include "store/values/Errors.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
-using testutil::LedgerFolder;
 using testutil::errorOf;
+using testutil::LedgerFolder;
 
 namespace {
 
@@ -49,10 +49,7 @@ std::vector<Value> currentValues(Dataset& ds)
     return values;
 }
 
-long long rowsOf(const std::string& table)
-{
-    return static_cast<long long>(tableText(table).size());
-}
+long long rowsOf(const std::string& table) { return static_cast<long long>(tableText(table).size()); }
 
 }  // namespace
 
@@ -92,9 +89,8 @@ TEST(KeptRows, EveryProgramsDeleteIsKeptNewestFirst)
 {
     LedgerFolder folder(true);
     testutil::rawExec(kDefaultLedgerFile, "DELETE FROM table1 WHERE 名称='猪肉'");
-    testutil::rawExec(kDefaultLedgerFile,
-                      "UPDATE table1_deleted SET 删除时间='2020-01-01 00:00:00';"
-                      "DELETE FROM table1 WHERE 名称='香烟'");
+    testutil::rawExec(kDefaultLedgerFile, "UPDATE table1_deleted SET 删除时间='2020-01-01 00:00:00';"
+                                          "DELETE FROM table1 WHERE 名称='香烟'");
     Ledger ledger(kDefaultLedgerFile, kDefaultPassword);
     DeletedRows kept = listDeletedRows(ledger.connection());
     ASSERT_EQ(kept.rows.size(), 10u);
@@ -112,10 +108,10 @@ TEST(KeptRows, AnUndeleteThatFailsLeavesFileAndDatasetAsTheyWere)
     };
     const Case cases[] = {
         {"no such id", "", 99, "There is no deleted row 99"},
-        {"the kept row cannot go", "CREATE TRIGGER stop BEFORE DELETE ON table1_deleted BEGIN SELECT RAISE(ABORT, 'kept'); END",
-         1, "kept"},
-        {"the ledger refuses the row", "CREATE TRIGGER stop BEFORE INSERT ON table1 BEGIN SELECT RAISE(ABORT, 'full'); END",
-         1, "full"},
+        {"the kept row cannot go",
+         "CREATE TRIGGER stop BEFORE DELETE ON table1_deleted BEGIN SELECT RAISE(ABORT, 'kept'); END", 1, "kept"},
+        {"the ledger refuses the row",
+         "CREATE TRIGGER stop BEFORE INSERT ON table1 BEGIN SELECT RAISE(ABORT, 'full'); END", 1, "full"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,7 +191,9 @@ TEST(KeptRows, AnUndeleteReturnsEveryValueExactlyAndNoIdIsGivenTwice)
 {
     LedgerFolder folder(true);
     testutil::rawExec(kDefaultLedgerFile, "INSERT INTO table1 (名称, 单位, 单价, 数量, 小计, 收支, 备注, 日期) VALUES ("
-                                          "'" + std::string(60, 'n') + "', '', 'abc', 1, 2, 0, '', '2008-07-01 00:00:00')");
+                                          "'" +
+                                              std::string(60, 'n') +
+                                              "', '', 'abc', 1, 2, 0, '', '2008-07-01 00:00:00')");
     const std::string values = lastRowValues();
     Ledger ledger(kDefaultLedgerFile, kDefaultPassword);
     TableDataset& table = ledger.ledgerTable();
@@ -219,12 +217,13 @@ TEST(KeptRows, AnUndeleteReturnsEveryValueExactlyAndNoIdIsGivenTwice)
 TEST(KeptRows, AnOlderKeptTableIsRebuiltOnceKeepingEveryRowAndId)
 {
     LedgerFolder folder(true);
-    testutil::rawExec(kDefaultLedgerFile,
-                      "DELETE FROM table1 WHERE 名称='猪肉';"
-                      "CREATE TABLE old AS SELECT * FROM table1_deleted; DROP TABLE table1_deleted;"
-                      "CREATE TABLE table1_deleted (编号 INTEGER PRIMARY KEY, 删除时间 DATETIME NOT NULL, 名称 TEXT(50),"
-                      "  单位 TEXT(10), 单价 DOUBLE, 数量 DOUBLE, 小计 DOUBLE, 收支 YESNO, 备注 LONGTEXT, 日期 DATETIME);"
-                      "INSERT INTO table1_deleted SELECT * FROM old; DROP TABLE old;");
+    testutil::rawExec(
+        kDefaultLedgerFile,
+        "DELETE FROM table1 WHERE 名称='猪肉';"
+        "CREATE TABLE old AS SELECT * FROM table1_deleted; DROP TABLE table1_deleted;"
+        "CREATE TABLE table1_deleted (编号 INTEGER PRIMARY KEY, 删除时间 DATETIME NOT NULL, 名称 TEXT(50),"
+        "  单位 TEXT(10), 单价 DOUBLE, 数量 DOUBLE, 小计 DOUBLE, 收支 YESNO, 备注 LONGTEXT, 日期 DATETIME);"
+        "INSERT INTO table1_deleted SELECT * FROM old; DROP TABLE old;");
     const auto kept = tableText("table1_deleted");
     ASSERT_EQ(kept.size(), 3u);
     {

@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "tests/store/TempLedger.h"
-#include "store/values/Errors.h"
+#include "store/data/QueryDataset.h"
 #include "store/ledger/Ledger.h"
 #include "store/ledger/LedgerColumns.h"
 #include "store/ledger/LedgerEntry.h"
-#include "store/data/QueryDataset.h"
+#include "store/values/Errors.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
 using testutil::LedgerFolder;
@@ -91,7 +91,8 @@ TEST(Ledger, AnEditBeingTypedLetsAnotherProgramWriteAndThenPostsOverIt)
     StatementQuery statement(ledger);
     statement.run("select * from table1 where 名称='大米'");
     statement.typeRemarks("mine");
-    EXPECT_NO_THROW(testutil::rawExec("db1.mdb", "PRAGMA busy_timeout=100; INSERT INTO table1 (名称) VALUES ('theirs')"));
+    EXPECT_NO_THROW(
+        testutil::rawExec("db1.mdb", "PRAGMA busy_timeout=100; INSERT INTO table1 (名称) VALUES ('theirs')"));
     statement.query.next();  // the move posts the edit
     EXPECT_EQ(statement.query.state(), DataSetState::Browse);
     statement.run("select * from table1 where 名称='大米'");

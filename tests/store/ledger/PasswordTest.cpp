@@ -5,18 +5,18 @@
 
 #include <filesystem>
 
-#include "tests/store/TempLedger.h"
-#include "store/ledger/Backup.h"
+#include "store/data/QueryDataset.h"
 #include "store/engine/Connection.h"
-#include "store/values/DateText.h"
-#include "store/values/Errors.h"
+#include "store/ledger/Backup.h"
 #include "store/ledger/Ledger.h"
 #include "store/ledger/LedgerPassword.h"
-#include "store/data/QueryDataset.h"
+#include "store/values/DateText.h"
+#include "store/values/Errors.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
-using testutil::LedgerFolder;
 using testutil::errorOf;
+using testutil::LedgerFolder;
 using testutil::readBytes;
 
 namespace {
@@ -69,8 +69,10 @@ TEST(Password, ARefusedChangeLeavesTheFileAsItWas)
         bool holdOpen;  // another program has the file open
     };
     const Case cases[] = {
-        {"wrong old password", "not it", kNewPassword, "Not a valid password, or 'db1.mdb' is not a ledger file", false},
-        {"empty new password", kDefaultPassword, "", "The new password is empty; the password was left as it was", false},
+        {"wrong old password", "not it", kNewPassword, "Not a valid password, or 'db1.mdb' is not a ledger file",
+         false},
+        {"empty new password", kDefaultPassword, "", "The new password is empty; the password was left as it was",
+         false},
         {"open in another program", kDefaultPassword, kNewPassword,
          "The ledger file is open in another program: close it first; the password was left as it was", true},
     };
@@ -125,7 +127,7 @@ TEST(Password, TheBackupsChangeWithTheLedgerAndEverythingInTheFileStays)
     EXPECT_EQ(change.backupsChanged, 2);
     ASSERT_EQ(change.backupsLeft.size(), 1u);
     EXPECT_EQ(change.backupsLeft[0], "backups/db1-elsewhere.mdb: it does not open with the old password");
-    for (const char* copy : {"backups/db1-" , "backups/db1-2030-01-02-093000.mdb"}) {
+    for (const char* copy : {"backups/db1-", "backups/db1-2030-01-02-093000.mdb"}) {
         std::string name = copy;
         if (name == "backups/db1-")
             name += formatDateTime(today(), "yyyy-MM-dd") + ".mdb";
@@ -146,7 +148,8 @@ TEST(Password, ARefusedChangeSaysSoTruthfully)
     LedgerFolder folder(true);
     std::filesystem::permissions(kDefaultLedgerFile, std::filesystem::perms::owner_read);
     std::string message = errorOf([] { changePassword(kDefaultLedgerFile, kDefaultPassword, kNewPassword); });
-    std::filesystem::permissions(kDefaultLedgerFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(kDefaultLedgerFile,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     if (geteuid() == 0)
         GTEST_SKIP() << "root may write a read-only file";
     EXPECT_EQ(message, "The ledger file is read-only; the password was left as it was");

@@ -8,9 +8,9 @@
 #include <optional>
 #include <tuple>
 
-#include "tests/store/TempLedger.h"
 #include "store/ledger/Ledger.h"
 #include "store/ledger/Report.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
 using testutil::LedgerFolder;
@@ -90,7 +90,9 @@ std::map<Key, Sums> expectedGroups(ReportGrouping grouping, const ReportPeriod& 
     for (const Entry& e : kLedger) {
         if (!inPeriod(e, period))
             continue;
-        Key key{grouping == ReportGrouping::Item ? "" : e.date ? e.date->substr(0, 7) : kNoDateLabel,
+        Key key{grouping == ReportGrouping::Item ? ""
+                : e.date                         ? e.date->substr(0, 7)
+                                                 : kNoDateLabel,
                 grouping == ReportGrouping::Month ? "" : e.name.value_or(kNoItemLabel)};
         Sums& s = groups[key];
         (e.income ? s.income : s.expense) += e.subtotal;
@@ -171,9 +173,9 @@ TEST_F(ReportTest, MonthsRunInOrderWithEmptyMonthsAsZerosAndTheUndatedLast)
     std::vector<std::string> months;
     for (const ReportRow& r : report.rows)
         months.push_back(r.month);
-    const std::vector<std::string> expected = {"2007-12", "2008-01", "2008-02", "2008-03", "2008-04", "2008-05",
-                                               "2008-06", "2008-07", "2008-08", "2008-09", "2008-10", "2008-11",
-                                               "2008-12", "2009-01", kNoDateLabel};
+    const std::vector<std::string> expected = {"2007-12", "2008-01", "2008-02", "2008-03", "2008-04",
+                                               "2008-05", "2008-06", "2008-07", "2008-08", "2008-09",
+                                               "2008-10", "2008-11", "2008-12", "2009-01", kNoDateLabel};
     EXPECT_EQ(months, expected);
     const ReportRow& march = report.rows[3];
     EXPECT_EQ(std::tie(march.incomeCents, march.expenseCents, march.entries), std::make_tuple(0LL, 0LL, 0LL));
@@ -212,7 +214,8 @@ TEST_F(ReportTest, ItemsRunFromTheLargestExpenseAndMonthTotalsMatchTheMonthRepor
 TEST_F(ReportTest, LinesShowCentsAndEndWithTheTotals)
 {
     const Report report = runReport(db, ReportGrouping::MonthItem, {day(2008, 1, 1), day(2008, 1, 31)});
-    EXPECT_EQ(reportTitles(report.grouping), (std::vector<std::string>{"月份", "名称", "收入", "支出", "结余", "笔数"}));
+    EXPECT_EQ(reportTitles(report.grouping),
+              (std::vector<std::string>{"月份", "名称", "收入", "支出", "结余", "笔数"}));
     const auto lines = reportLines(report);
     const std::vector<std::vector<std::string>> expected = {
         {"2008-01", "电费", "0.00", "62.40", "-62.40", "1"},
@@ -226,7 +229,8 @@ TEST_F(ReportTest, LinesShowCentsAndEndWithTheTotals)
 TEST(ReportTexts, CentsArePlainNumbersToTheCent)
 {
     const std::pair<long long, const char*> cases[] = {
-        {62190, "621.90"}, {-305, "-3.05"}, {0, "0.00"}, {5, "0.05"}, {-5, "-0.05"}, {100, "1.00"}, {123456789, "1234567.89"},
+        {62190, "621.90"}, {-305, "-3.05"},           {0, "0.00"}, {5, "0.05"}, {-5, "-0.05"},
+        {100, "1.00"},     {123456789, "1234567.89"},
     };
     for (const auto& [cents, text] : cases)
         EXPECT_EQ(centsText(cents), text) << cents;

@@ -9,24 +9,23 @@
 #include <filesystem>
 #include <set>
 
-#include "tests/store/TempLedger.h"
+#include "store/data/QueryDataset.h"
 #include "store/ledger/Backup.h"
-#include "store/values/Errors.h"
 #include "store/ledger/HeldLedger.h"
 #include "store/ledger/Ledger.h"
 #include "store/ledger/LedgerEntry.h"
-#include "store/data/QueryDataset.h"
 #include "store/ledger/Restore.h"
+#include "store/values/Errors.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
-using testutil::LedgerFolder;
-using testutil::rowsIn;
 using testutil::errorOf;
+using testutil::LedgerFolder;
 using testutil::readBytes;
+using testutil::rowsIn;
 namespace fs = std::filesystem;
 
 namespace {
-
 
 // Runs `work` in a process of its own, which kills itself where a program stops short.
 template <class F>

@@ -14,13 +14,13 @@
 #include <functional>
 #include <sstream>
 
-#include "tests/store/TempLedger.h"
+#include "store/data/QueryDataset.h"
 #include "store/ledger/Backup.h"
 #include "store/ledger/KeptRows.h"
 #include "store/ledger/Ledger.h"
 #include "store/ledger/LedgerEntry.h"
-#include "store/data/QueryDataset.h"
 #include "store/ledger/Restore.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
 using testutil::LedgerFolder;
@@ -50,7 +50,6 @@ bool holdsLock(pid_t pid, const std::string& file)
     }
     return false;
 }
-
 
 // Another program reads the ledger and closes it, as `plumeth-cli sql` does.
 void outsideRead()

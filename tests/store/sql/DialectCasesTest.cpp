@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/store/TempLedger.h"
+#include "store/data/QueryDataset.h"
 #include "store/engine/Connection.h"
 #include "store/values/DateText.h"
 #include "store/values/NumberText.h"
-#include "store/data/QueryDataset.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
 
@@ -24,41 +24,56 @@ struct CaseFile {
     std::vector<DialectCase> cases;
 };
 
-std::vector<std::string> fields(const std::string& line) {
+std::vector<std::string> fields(const std::string& line)
+{
     std::vector<std::string> out;
     std::stringstream in(line);
-    for (std::string field; std::getline(in, field, '\t');) out.push_back(field);
-    if (!line.empty() && line.back() == '\t') out.emplace_back();
+    for (std::string field; std::getline(in, field, '\t');)
+        out.push_back(field);
+    if (!line.empty() && line.back() == '\t')
+        out.emplace_back();
     return out;
 }
 
-CaseFile readCases() {
+CaseFile readCases()
+{
     CaseFile file;
     std::ifstream in(PLUMETH_SOURCE_DIR "/tests/store/sql/cases.tsv");
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> f = fields(line);
-        if (f.size() == 2 && f[0] == "setup") file.setup.push_back(f[1]);
-        if (f.size() == 4 && f[0] == "case") file.cases.push_back({f[1], f[2], f[3]});
+        if (f.size() == 2 && f[0] == "setup")
+            file.setup.push_back(f[1]);
+        if (f.size() == 4 && f[0] == "case")
+            file.cases.push_back({f[1], f[2], f[3]});
     }
     return file;
 }
 
 // A value as plumeth-cli --csv writes it.
-std::string csvField(const Value& v) {
+std::string csvField(const Value& v)
+{
     std::string text;
-    if (auto* b = std::get_if<bool>(&v)) text = *b ? "True" : "False";
-    else if (auto* i = std::get_if<std::int64_t>(&v)) text = std::to_string(*i);
-    else if (auto* d = std::get_if<double>(&v)) text = formatGeneral(*d, '.');
-    else if (auto* t = std::get_if<DateTime>(&v)) text = formatDateTime(*t, t->hasTime() ? "yyyy-MM-dd HH:mm:ss" : "yyyy-MM-dd");
-    else if (auto* s = std::get_if<std::string>(&v)) text = *s;
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    if (auto* b = std::get_if<bool>(&v))
+        text = *b ? "True" : "False";
+    else if (auto* i = std::get_if<std::int64_t>(&v))
+        text = std::to_string(*i);
+    else if (auto* d = std::get_if<double>(&v))
+        text = formatGeneral(*d, '.');
+    else if (auto* t = std::get_if<DateTime>(&v))
+        text = formatDateTime(*t, t->hasTime() ? "yyyy-MM-dd HH:mm:ss" : "yyyy-MM-dd");
+    else if (auto* s = std::get_if<std::string>(&v))
+        text = *s;
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
     std::string quoted = "\"";
-    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    for (char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }
 
 // The rows of `statement`, "a,b; c,d", or "error: " and the message.
-std::string run(Connection& db, const std::string& statement) {
+std::string run(Connection& db, const std::string& statement)
+{
     QueryDataset query("DAOQuery1", &db);
     query.sql = {statement};
     std::string out;
@@ -66,8 +81,10 @@ std::string run(Connection& db, const std::string& statement) {
         query.open();
         for (long long r = 0;; ++r) {
             query.fetchRows(r + 1);
-            if (r >= query.knownRowCount()) break;
-            if (r) out += "; ";
+            if (r >= query.knownRowCount())
+                break;
+            if (r)
+                out += "; ";
             for (std::size_t f = 0; f < query.fields().size(); ++f)
                 out += (f ? "," : "") + csvField(query.valueAt(r, static_cast<int>(f)));
         }
@@ -85,7 +102,8 @@ TEST(DialectCases, EachStatementGivesItsRows)
     ASSERT_GT(file.cases.size(), 100u);
     testutil::LedgerFolder folder;
     std::string setup;
-    for (const std::string& sql : file.setup) setup += sql + ";";
+    for (const std::string& sql : file.setup)
+        setup += sql + ";";
     testutil::rawExec("db1.mdb", setup);
     Connection db("db1.mdb", "pakvun");
     for (const DialectCase& c : file.cases) {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "store/sql/Dialect.h"
-#include "store/engine/functions/DialectFunctions.h"
-#include "store/sql/DialectTables.h"
-#include "store/values/Errors.h"
 #include "store/data/SchemaReader.h"
+#include "store/engine/functions/DialectFunctions.h"
+#include "store/sql/Dialect.h"
+#include "store/sql/DialectTables.h"
 #include "store/sql/SqlTokenizer.h"
 #include "store/sql/StatementPreparation.h"
+#include "store/values/Errors.h"
 
 using namespace store;
 
@@ -29,7 +29,8 @@ Translation typed(const std::string& line) { return translateStatement(prepareSt
 // dialect's functions as a connection has them.
 class MemoryLedger {
 public:
-    MemoryLedger() {
+    MemoryLedger()
+    {
         sqlite3_open(":memory:", &db_);
         registerDialectFunctions(db_);
         exec("CREATE TABLE table1 (名称 TEXT(50), 单位 TEXT(10), 单价 DOUBLE, 数量 DOUBLE, 小计 DOUBLE,"
@@ -46,20 +47,28 @@ public:
     }
     ~MemoryLedger() { sqlite3_close(db_); }
 
-    void exec(const std::string& sql) { ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+    void exec(const std::string& sql)
+    {
+        ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
 
     // The rows of `sql` as "a|b; c|d", NULL for Null; every parameter bound to the
     // text "0" as the datasets bind it, `extra` after them. The statement must only read.
-    std::string rows(const std::string& sql, std::size_t parameters = 0, const std::vector<long long>& extra = {}) {
+    std::string rows(const std::string& sql, std::size_t parameters = 0, const std::vector<long long>& extra = {})
+    {
         sqlite3_stmt* stmt = prepare(sql);
-        if (!stmt) return "error: " + std::string(sqlite3_errmsg(db_));
+        if (!stmt)
+            return "error: " + std::string(sqlite3_errmsg(db_));
         EXPECT_TRUE(sqlite3_stmt_readonly(stmt)) << sql;
         int index = 1;
-        for (std::size_t i = 0; i < parameters; ++i) sqlite3_bind_text(stmt, index++, "0", -1, SQLITE_STATIC);
-        for (long long value : extra) sqlite3_bind_int64(stmt, index++, value);
+        for (std::size_t i = 0; i < parameters; ++i)
+            sqlite3_bind_text(stmt, index++, "0", -1, SQLITE_STATIC);
+        for (long long value : extra)
+            sqlite3_bind_int64(stmt, index++, value);
         std::string out;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            if (!out.empty()) out += "; ";
+            if (!out.empty())
+                out += "; ";
             for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
                 out += (c ? "|" : "") + std::string(text ? text : "NULL");
@@ -69,10 +78,12 @@ public:
         return out;
     }
 
-    std::string columnNames(const std::string& sql) {
+    std::string columnNames(const std::string& sql)
+    {
         sqlite3_stmt* stmt = prepare(sql);
         std::string out;
-        for (int c = 0; stmt && c < sqlite3_column_count(stmt); ++c) out += (c ? "|" : "") + std::string(sqlite3_column_name(stmt, c));
+        for (int c = 0; stmt && c < sqlite3_column_count(stmt); ++c)
+            out += (c ? "|" : "") + std::string(sqlite3_column_name(stmt, c));
         sqlite3_finalize(stmt);
         return out;
     }
@@ -80,15 +91,18 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
-    sqlite3_stmt* prepare(const std::string& sql) {
+    sqlite3_stmt* prepare(const std::string& sql)
+    {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+            return nullptr;
         return stmt;
     }
     sqlite3* db_ = nullptr;
 };
 
-const Schema& ledgerSchema() {
+const Schema& ledgerSchema()
+{
     static const Schema schema = [] {
         MemoryLedger ledger;
         return readSchema(ledger.handle());
@@ -103,7 +117,8 @@ const std::string kRow6 = "100%果汁|瓶|5.0|1.0|5.0|0|NULL|2008-07-05 00:00:00
 
 // ---- the statements of the query window, word for word ----------------------------
 
-TEST(Dialect, QueryWindowStatementsTranslate) {
+TEST(Dialect, QueryWindowStatementsTranslate)
+{
     struct Case {
         const char* name;
         std::string typed;
@@ -119,7 +134,8 @@ TEST(Dialect, QueryWindowStatementsTranslate) {
          "SELECT sum(`小计`) AS `当天支出` FROM `table1` WHERE `收支` = 0 AND `名称` = '香烟' AND `日期` BETWEEN "
          "'2008-07-01 00:00:00' AND '2008-07-20 00:00:00'"},
         {"name total, empty name",
-         "select sum(小计) as 当天支出 from table1 where 收支=False and 名称='' and 日期 between #2008-7-1# and #2008-7-1#",
+         "select sum(小计) as 当天支出 from table1 where 收支=False and 名称='' and 日期 between #2008-7-1# and "
+         "#2008-7-1#",
          "SELECT sum(`小计`) AS `当天支出` FROM `table1` WHERE `收支` = 0 AND `名称` = '' AND `日期` BETWEEN "
          "'2008-07-01 00:00:00' AND '2008-07-01 00:00:00'"},
         {"first preset",
@@ -138,7 +154,8 @@ TEST(Dialect, QueryWindowStatementsTranslate) {
     }
 }
 
-TEST(Dialect, QueryWindowStatementsGiveTheRightRows) {
+TEST(Dialect, QueryWindowStatementsGiveTheRightRows)
+{
     MemoryLedger ledger;
     struct Case {
         const char* name;
@@ -146,16 +163,22 @@ TEST(Dialect, QueryWindowStatementsGiveTheRightRows) {
         std::string rows;
     } cases[] = {
         {"20 July counts 0:00 but not 15:00",
-         "select sum(小计) as 当天支出 from table1 where 收支=False and 日期 between #2008-7-20# and #2008-7-20#", "10.0"},
+         "select sum(小计) as 当天支出 from table1 where 收支=False and 日期 between #2008-7-20# and #2008-7-20#",
+         "10.0"},
         {"1 to 20 July, expenses only",
-         "select sum(小计) as 当天支出 from table1 where 收支=False and 日期 between #2008-7-1# and #2008-7-20#", "35.0"},
-        {"one item", "select sum(小计) as 当天支出 from table1 where 收支=False and 名称='香烟' and 日期 between #2008-7-1# and #2008-7-20#",
+         "select sum(小计) as 当天支出 from table1 where 收支=False and 日期 between #2008-7-1# and #2008-7-20#",
+         "35.0"},
+        {"one item",
+         "select sum(小计) as 当天支出 from table1 where 收支=False and 名称='香烟' and 日期 between #2008-7-1# and "
+         "#2008-7-20#",
          "30.0"},
         {"no row gives Null",
-         "select sum(小计) as 当天支出 from table1 where 收支=False and 名称='没有' and 日期 between #2008-7-1# and #2008-7-20#",
+         "select sum(小计) as 当天支出 from table1 where 收支=False and 名称='没有' and 日期 between #2008-7-1# and "
+         "#2008-7-20#",
          "NULL"},
         {"start after end: the bounds are swapped, as the dialect does",
-         "select sum(小计) as 当天支出 from table1 where 收支=False and 日期 between #2008-7-20# and #2008-7-1#", "35.0"},
+         "select sum(小计) as 当天支出 from table1 where 收支=False and 日期 between #2008-7-20# and #2008-7-1#",
+         "35.0"},
         {"second preset", "select * from table1 where 日期 between #2008-7-1# and #2008-7-20#",
          kRow1 + "; " + kRow2 + "; 工资|月|3000.0|1.0|3000.0|-1|NULL|2008-07-10 00:00:00; " + kRow6},
         {"third preset", "select * from table1 where   名称='香烟'", kRow1 + "; " + kRow2 + "; " + kRow3},
@@ -169,7 +192,8 @@ TEST(Dialect, QueryWindowStatementsGiveTheRightRows) {
 
 // ---- the dialect beyond the window's own statements ----------------------------------
 
-TEST(Dialect, TypedStatementsGiveTheRightRows) {
+TEST(Dialect, TypedStatementsGiveTheRightRows)
+{
     MemoryLedger ledger;
     struct Case {
         const char* name;
@@ -193,21 +217,26 @@ TEST(Dialect, TypedStatementsGiveTheRightRows) {
         {"not like", "select count(*) from table1 where 名称 not like '香*'", "3"},
         {"in and not in", "select count(*) from table1 where 名称 in ('午饭', '工资') and 单位 not in ('份')", "1"},
         {"in a subquery", "select count(*) from table1 where 名称 in (select 名称 from form2)", "4"},
-        {"is null, is not null", "select count(*), count(备注) from table1 where 备注 is null or 备注 is not null", "6|2"},
+        {"is null, is not null", "select count(*), count(备注) from table1 where 备注 is null or 备注 is not null",
+         "6|2"},
         {"not", "select count(*) from table1 where not 收支", "5"},
         {"aggregates", "select count(*), sum(小计), avg(数量), min(单价), max(日期) from table1 where 收支=No",
          "5|70.0|1.4|5.0|2008-07-20 15:00:00"},
         {"group by, having, order by desc",
          "select 名称, sum(小计) as total from table1 group by 名称 having count(*) > 1 order by sum(小计) desc",
          "香烟|40.0"},
-        {"distinct, Chinese in pinyin order", "select distinct 单位 from table1 where 收支=0 order by 单位", "包; 份; 瓶"},
+        {"distinct, Chinese in pinyin order", "select distinct 单位 from table1 where 收支=0 order by 单位",
+         "包; 份; 瓶"},
         {"top", "select top 2 名称 from table1 order by 小计 desc", "工资; 午饭"},
         {"alias and &", "select 名称 & '/' & 单位 as what from table1 where 收支", "工资/月"},
         {"& reads Null as empty", "select 名称 & 备注 from table1 where 日期 = #2008-7-10#", "工资"},
         {"IIf", "select IIf(收支, '收入', '支出') from table1 where 日期 = #2008-7-10#", "收入"},
         {"Nz", "select Nz(备注), Nz(备注, '-') from table1 where 日期 = #2008-7-10#", "|-"},
-        {"date parts", "select Year(日期), Month(日期), Day(日期) from table1 where 日期 = #2008-7-20 15:00#", "2008|7|20"},
-        {"text functions", "select Len(名称), Left(名称, 3), Right(名称, 2), Mid(名称, 4, 1), UCase('ab') from table1 where 数量=1 and 单价=5",
+        {"date parts", "select Year(日期), Month(日期), Day(日期) from table1 where 日期 = #2008-7-20 15:00#",
+         "2008|7|20"},
+        {"text functions",
+         "select Len(名称), Left(名称, 3), Right(名称, 2), Mid(名称, 4, 1), UCase('ab') from table1 where 数量=1 and "
+         "单价=5",
          "6|100|果汁|%|AB"},
         {"Right longer than the text", "select Right('ab', 5), Right('ab', 0)", "ab|"},
         {"Int and Fix", "select Int(-1.5), Fix(-1.5), Int(2.5)", "-2.0|-1.0|2.0"},
@@ -230,7 +259,8 @@ TEST(Dialect, TypedStatementsGiveTheRightRows) {
 
 // Comparing the name with a text, in any letter case, still lets the engine use the index
 // on the name; the date range of the totals uses its index too.
-TEST(Dialect, TextComparisonsKeepTheIndexes) {
+TEST(Dialect, TextComparisonsKeepTheIndexes)
+{
     MemoryLedger ledger;
     ledger.exec("CREATE INDEX table1_expense_by_date ON table1 (收支, 日期, 小计)");
     ledger.exec("CREATE INDEX table1_expense_by_name ON table1 (名称, 收支, 日期, 小计)");
@@ -247,15 +277,19 @@ TEST(Dialect, TextComparisonsKeepTheIndexes) {
         EXPECT_NE(plan.find("USING"), std::string::npos) << plan;
         EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
     }
-    EXPECT_EQ(ledger.rows(typed("select count(*) from table1 where 名称 = '100%果汁' or 名称 = 'ITEM' or 单位 = 'kG'").sql), "1");
+    EXPECT_EQ(
+        ledger.rows(typed("select count(*) from table1 where 名称 = '100%果汁' or 名称 = 'ITEM' or 单位 = 'kG'").sql),
+        "1");
 }
 
-TEST(Dialect, AMisspeltColumnIsAnErrorNotAText) {
+TEST(Dialect, AMisspeltColumnIsAnErrorNotAText)
+{
     MemoryLedger ledger;
     EXPECT_EQ(ledger.rows(typed("select 名字 from table1").sql), "error: no such column: 名字");
 }
 
-TEST(Dialect, ExpressionColumnsAreNamedAsAccessNamesThem) {
+TEST(Dialect, ExpressionColumnsAreNamedAsAccessNamesThem)
+{
     MemoryLedger ledger;
     EXPECT_EQ(ledger.columnNames(typed("select 名称, count(*), sum(小计) as s, 1+1 from table1 group by 名称").sql),
               "名称|Expr1001|s|Expr1003");
@@ -263,14 +297,16 @@ TEST(Dialect, ExpressionColumnsAreNamedAsAccessNamesThem) {
 
 // ---- parameters -------------------------------------------------------------------
 
-TEST(Dialect, DeclaredParametersBecomePlaceholders) {
-    const Translation t =
-        translateStatement("PARAMETERS [n] , [Who] Text (50), [N] ; select * from table1 where 数量 > [n] and 名称 = [who] and [单位] = 'x'");
+TEST(Dialect, DeclaredParametersBecomePlaceholders)
+{
+    const Translation t = translateStatement("PARAMETERS [n] , [Who] Text (50), [N] ; select * from table1 where 数量 "
+                                             "> [n] and 名称 = [who] and [单位] = 'x'");
     EXPECT_EQ(t.parameters, (std::vector<std::string>{"n", "Who"}));
     EXPECT_EQ(t.sql, "SELECT * FROM `table1` WHERE `数量` > ?1 AND `名称` = ?2 AND `单位` IN ('x', 'X')");
 }
 
-TEST(Dialect, PreparedParameterRepeatedIsOneParameter) {
+TEST(Dialect, PreparedParameterRepeatedIsOneParameter)
+{
     const Translation t = typed("select * from table1 where 数量 > :n or 单价 > :n");
     EXPECT_EQ(t.parameters, std::vector<std::string>{"n"});
     EXPECT_EQ(t.sql, "SELECT * FROM `table1` WHERE `数量` > ?1 OR `单价` > ?1");
@@ -278,7 +314,8 @@ TEST(Dialect, PreparedParameterRepeatedIsOneParameter) {
 
 // ---- updatable results and their keyset statements ------------------------------------
 
-TEST(Dialect, UpdatableIsAPlainSelectionOfOneTable) {
+TEST(Dialect, UpdatableIsAPlainSelectionOfOneTable)
+{
     struct Case {
         const char* name;
         const char* typed;
@@ -314,7 +351,8 @@ TEST(Dialect, UpdatableIsAPlainSelectionOfOneTable) {
 
 // Reading the keyset and then each row by rowid must give exactly the rows, in the
 // order and under the names, of the statement itself.
-TEST(Dialect, KeysetAndRowStatementsRebuildTheResult) {
+TEST(Dialect, KeysetAndRowStatementsRebuildTheResult)
+{
     MemoryLedger ledger;
     const char* statements[] = {
         "select * from table1",
@@ -331,7 +369,8 @@ TEST(Dialect, KeysetAndRowStatementsRebuildTheResult) {
         const std::string rowids = ledger.rows(t.keysetSql, t.parameters.size());
         for (std::size_t start = 0; start < rowids.size();) {
             const std::size_t end = std::min(rowids.find("; ", start), rowids.size());
-            if (!rebuilt.empty()) rebuilt += "; ";
+            if (!rebuilt.empty())
+                rebuilt += "; ";
             rebuilt += ledger.rows(t.columnsSql, 0, {std::stoll(rowids.substr(start, end - start))});
             start = end + 2;
         }
@@ -351,7 +390,8 @@ struct Refusal {
 };
 
 template <std::size_t N>
-void expectRefusals(const Refusal (&cases)[N]) {
+void expectRefusals(const Refusal (&cases)[N])
+{
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
         try {
@@ -363,13 +403,16 @@ void expectRefusals(const Refusal (&cases)[N]) {
     }
 }
 
-TEST(Dialect, RefusesEverythingButOneSelect) {
+TEST(Dialect, RefusesEverythingButOneSelect)
+{
     const Refusal cases[] = {
         {"empty", "", "The statement is empty: only a single SELECT statement can be run here"},
         {"blanks", "   ", "The statement is empty: only a single SELECT statement can be run here"},
         {"delete", "delete from table1", "Only a single SELECT statement can be run here, not DELETE"},
-        {"delete * (Access form)", "DELETE * FROM table1 WHERE 名称='香烟'", "Only a single SELECT statement can be run here, not DELETE"},
-        {"insert", "insert into table1 (名称) values ('x')", "Only a single SELECT statement can be run here, not INSERT"},
+        {"delete * (Access form)", "DELETE * FROM table1 WHERE 名称='香烟'",
+         "Only a single SELECT statement can be run here, not DELETE"},
+        {"insert", "insert into table1 (名称) values ('x')",
+         "Only a single SELECT statement can be run here, not INSERT"},
         {"update", "update table1 set 备注='x'", "Only a single SELECT statement can be run here, not UPDATE"},
         {"drop", "drop table table1", "Only a single SELECT statement can be run here, not DROP"},
         {"create", "create table t (a text)", "Only a single SELECT statement can be run here, not CREATE"},
@@ -382,12 +425,17 @@ TEST(Dialect, RefusesEverythingButOneSelect) {
         {"commit", "commit", "Only a single SELECT statement can be run here, not COMMIT"},
         {"with", "with t as (select 1) select * from t", "Only a single SELECT statement can be run here, not WITH"},
         {"parenthesised select", "(select 1)", "Only a single SELECT statement can be run here"},
-        {"second statement", "select 1; drop table table1", "Only a single SELECT statement can be run here: more text follows the ';'"},
-        {"second select", "select 1; select 2", "Only a single SELECT statement can be run here: more text follows the ';'"},
-        {"select into", "select * into table2 from table1", "Only a single SELECT statement can be run here: SELECT ... INTO would make a table"},
-        {"parameters without select", "PARAMETERS [n] ; delete from table1", "Only a single SELECT statement can be run here, not DELETE"},
+        {"second statement", "select 1; drop table table1",
+         "Only a single SELECT statement can be run here: more text follows the ';'"},
+        {"second select", "select 1; select 2",
+         "Only a single SELECT statement can be run here: more text follows the ';'"},
+        {"select into", "select * into table2 from table1",
+         "Only a single SELECT statement can be run here: SELECT ... INTO would make a table"},
+        {"parameters without select", "PARAMETERS [n] ; delete from table1",
+         "Only a single SELECT statement can be run here, not DELETE"},
         {"name total with an injected statement",
-         "select sum(小计) as 当天支出 from table1 where 收支=False and 名称='x'; delete from table1; select '' and 日期 between #2008-7-1# and #2008-7-20#",
+         "select sum(小计) as 当天支出 from table1 where 收支=False and 名称='x'; delete from table1; select '' and "
+         "日期 between #2008-7-1# and #2008-7-20#",
          "Only a single SELECT statement can be run here: more text follows the ';'"},
         {"the cipher's export function", "select sqlcipher_export('main')", "Unknown function 'sqlcipher_export'"},
         {"loading an extension", "select load_extension('x')", "Unknown function 'load_extension'"},
@@ -395,16 +443,19 @@ TEST(Dialect, RefusesEverythingButOneSelect) {
     expectRefusals(cases);
 }
 
-TEST(Dialect, RefusesStatementsItCannotRead) {
+TEST(Dialect, RefusesStatementsItCannotRead)
+{
     const Refusal cases[] = {
         {"name with a quote in the name total",
-         "select sum(小计) as 当天支出 from table1 where 收支=False and 名称='a'b' and 日期 between #2008-7-1# and #2008-7-20#",
+         "select sum(小计) as 当天支出 from table1 where 收支=False and 名称='a'b' and 日期 between #2008-7-1# and "
+         "#2008-7-20#",
          "Syntax error: a text is not closed by a quote"},
         {"unclosed double quote", "select \"abc from table1", "Syntax error: a text is not closed by a double quote"},
         {"unclosed bracket", "select [名称 from table1", "Syntax error: a name is not closed by ']'"},
         {"empty brackets", "select [] from table1", "Syntax error: a name in brackets is empty"},
         {"unclosed date", "select * from table1 where 日期 > #2008-7-1", "Syntax error: a date is not closed by '#'"},
-        {"no such day", "select * from table1 where 日期 > #2008-2-30#", "Syntax error: #2008-2-30# is not a valid date"},
+        {"no such day", "select * from table1 where 日期 > #2008-2-30#",
+         "Syntax error: #2008-2-30# is not a valid date"},
         {"no such month", "select #13/13/2008#", "Syntax error: #13/13/2008# is not a valid date"},
         {"no such hour", "select #2008-7-1 24:00#", "Syntax error: #2008-7-1 24:00# is not a valid date"},
         {"not a date", "select #abc#", "Syntax error: #abc# is not a valid date"},
@@ -414,44 +465,55 @@ TEST(Dialect, RefusesStatementsItCannotRead) {
         {"text after the statement", "select * from table1 drop table table1", "Syntax error near 'drop'"},
         {"engine parameter marker", "select * from table1 where 名称 = @x", "Syntax error near '@'"},
         {"unknown function", "select foo(名称) from table1", "Unknown function 'foo'"},
-        {"wrong number of arguments", "select IIf(收支, 1) from table1", "The function IIf is given the wrong number of arguments"},
+        {"wrong number of arguments", "select IIf(收支, 1) from table1",
+         "The function IIf is given the wrong number of arguments"},
         {"star outside count", "select sum(*) from table1", "Syntax error: only Count can take * as its argument"},
-        {"right join", "select * from table1 right join form2 on 1=1", "RIGHT JOIN is not supported: swap the two tables and write LEFT JOIN"},
-        {"top percent beyond 100", "select top 101 percent * from table1", "TOP ... PERCENT takes a number from 0 to 100"},
-        {"unclosed set in a pattern", "select * from table1 where 名称 like 'a[b'", "The pattern 'a[b' is not valid: a '[' has no ']'"},
+        {"right join", "select * from table1 right join form2 on 1=1",
+         "RIGHT JOIN is not supported: swap the two tables and write LEFT JOIN"},
+        {"top percent beyond 100", "select top 101 percent * from table1",
+         "TOP ... PERCENT takes a number from 0 to 100"},
+        {"unclosed set in a pattern", "select * from table1 where 名称 like 'a[b'",
+         "The pattern 'a[b' is not valid: a '[' has no ']'"},
     };
     expectRefusals(cases);
 }
 
-TEST(Dialect, DeepNestingIsRefusedNotACrash) {
+TEST(Dialect, DeepNestingIsRefusedNotACrash)
+{
     const std::string deep(100000, '(');
-    for (const std::string& statement : {"select " + deep + "1", "select " + std::string(100000, '-') + "1",
-                                         "select 1 where " + [] {
-                                             std::string nots;
-                                             for (int i = 0; i < 100000; ++i) nots += "not ";
-                                             return nots;
-                                         }() + "1"}) {
+    for (const std::string& statement :
+         {"select " + deep + "1", "select " + std::string(100000, '-') + "1", "select 1 where " + [] {
+              std::string nots;
+              for (int i = 0; i < 100000; ++i)
+                  nots += "not ";
+              return nots;
+          }() + "1"}) {
         EXPECT_THROW(translateStatement(statement), StatementError);
     }
     std::string nested = "select 1";
-    for (int i = 0; i < 50; ++i) nested = "select * from (" + nested + ")";
+    for (int i = 0; i < 50; ++i)
+        nested = "select * from (" + nested + ")";
     EXPECT_NO_THROW(translateStatement(nested));
 }
 
-TEST(Dialect, LongChainsTranslate) {
+TEST(Dialect, LongChainsTranslate)
+{
     std::string list = "select 名称 from table1 where 名称 = '香烟'";
-    for (int i = 0; i < 20000; ++i) list += " or 名称 = '香烟'";
+    for (int i = 0; i < 20000; ++i)
+        list += " or 名称 = '香烟'";
     const std::string sql = translateStatement(list).sql;
     const std::string term = "`名称` = '香烟'";
     std::size_t terms = 0;
-    for (std::size_t at = sql.find(term); at != std::string::npos; at = sql.find(term, at + 1)) ++terms;
+    for (std::size_t at = sql.find(term); at != std::string::npos; at = sql.find(term, at + 1))
+        ++terms;
     EXPECT_EQ(terms, 20001u);
     EXPECT_EQ(sql.find('('), std::string::npos);
 }
 
 // ---- pieces ----------------------------------------------------------------------------
 
-TEST(Dialect, DateLiteralsReadAsAccessReadsThem) {
+TEST(Dialect, DateLiteralsReadAsAccessReadsThem)
+{
     struct Case {
         const char* name;
         const char* body;
@@ -479,21 +541,31 @@ TEST(Dialect, DateLiteralsReadAsAccessReadsThem) {
         EXPECT_THROW(dialect::dateLiteralText(bad), StatementError) << bad;
 }
 
-TEST(Dialect, NamesAndTextsAreQuotedForTheEngine) {
+TEST(Dialect, NamesAndTextsAreQuotedForTheEngine)
+{
     EXPECT_EQ(translateStatement("select [a`b], 'x''y', \"q'r\" from [my table]").sql,
               "SELECT `a``b`, 'x''y' AS `Expr1001`, 'q''r' AS `Expr1002` FROM `my table`");
     EXPECT_EQ(translateStatement("select 5--3").sql, "SELECT 5 - -3 AS `Expr1000`");
 }
 
-TEST(SqlTokenizer, SplitsNamesTextsDatesAndSymbols) {
+TEST(SqlTokenizer, SplitsNamesTextsDatesAndSymbols)
+{
     const std::vector<SqlToken> tokens = tokenizeSql("小计>=1.5e3 and[单 价]<>'a''b'&#7/1/2008#;");
     std::vector<std::pair<SqlTokenKind, std::string>> got;
-    for (const SqlToken& token : tokens) got.emplace_back(token.kind, token.text);
+    for (const SqlToken& token : tokens)
+        got.emplace_back(token.kind, token.text);
     const std::vector<std::pair<SqlTokenKind, std::string>> expected = {
-        {SqlTokenKind::Name, "小计"},   {SqlTokenKind::Symbol, ">="},     {SqlTokenKind::Number, "1.5e3"},
-        {SqlTokenKind::Name, "and"},    {SqlTokenKind::QuotedName, "单 价"}, {SqlTokenKind::Symbol, "<>"},
-        {SqlTokenKind::Text, "a'b"},    {SqlTokenKind::Symbol, "&"},      {SqlTokenKind::Date, "7/1/2008"},
-        {SqlTokenKind::Symbol, ";"},    {SqlTokenKind::End, ""},
+        {SqlTokenKind::Name, "小计"},
+        {SqlTokenKind::Symbol, ">="},
+        {SqlTokenKind::Number, "1.5e3"},
+        {SqlTokenKind::Name, "and"},
+        {SqlTokenKind::QuotedName, "单 价"},
+        {SqlTokenKind::Symbol, "<>"},
+        {SqlTokenKind::Text, "a'b"},
+        {SqlTokenKind::Symbol, "&"},
+        {SqlTokenKind::Date, "7/1/2008"},
+        {SqlTokenKind::Symbol, ";"},
+        {SqlTokenKind::End, ""},
     };
     EXPECT_EQ(got, expected);
 }

@@ -6,25 +6,29 @@ using namespace store;
 
 namespace {
 
-DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+DateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
     return DateTime{y, mo, d, h, mi, s, ms};
 }
 
-TEST(DateText, DateTextHasNoLeadingZerosAndNoTime) {
+TEST(DateText, DateTextHasNoLeadingZerosAndNoTime)
+{
     EXPECT_EQ(dateText(at(2008, 7, 1)), "2008-7-1");
     EXPECT_EQ(dateText(at(2008, 7, 20, 15, 30)), "2008-7-20");
     EXPECT_EQ(dateText(at(2024, 12, 31)), "2024-12-31");
     EXPECT_EQ(dateText(at(999, 1, 2)), "0999-1-2");
 }
 
-TEST(DateText, StorageTextIsZeroPadded) {
+TEST(DateText, StorageTextIsZeroPadded)
+{
     EXPECT_EQ(storageText(at(2008, 7, 1)), "2008-07-01 00:00:00");
     EXPECT_EQ(storageText(at(2008, 7, 20, 15, 4, 5, 900)), "2008-07-20 15:04:05");
     EXPECT_EQ(storageText(at(5, 1, 2, 3, 4, 5)), "0005-01-02 03:04:05");
     EXPECT_EQ(storageText(at(9999, 12, 31, 23, 59, 59)), "9999-12-31 23:59:59");
 }
 
-TEST(DateText, ReadsDateTimeTexts) {
+TEST(DateText, ReadsDateTimeTexts)
+{
     struct Case {
         const char* name;
         const char* text;
@@ -48,24 +52,44 @@ TEST(DateText, ReadsDateTimeTexts) {
     }
 }
 
-TEST(DateText, RejectsWhatIsNoDateTime) {
+TEST(DateText, RejectsWhatIsNoDateTime)
+{
     const char* cases[] = {
-        "2008-2-30", "1900-2-29", "2008-13-1", "2008-0-1",   "2008-7-0",
-        "08-7-1",    "20080-7-1", "2008-7",    "2008-7/1",   "2008-7-1x",
-        "2008-7-1T15:00",         "2008-7-1 25:00",          "2008-7-1 10:60",
-        "2008-7-1 10",            "2008-7-1 10:00:61",       "2008-7-1 10:00:00.1234",
-        "",          "abc",       "\t2008-7-1", "0000-1-1",   "2008-007-1",
+        "2008-2-30",
+        "1900-2-29",
+        "2008-13-1",
+        "2008-0-1",
+        "2008-7-0",
+        "08-7-1",
+        "20080-7-1",
+        "2008-7",
+        "2008-7/1",
+        "2008-7-1x",
+        "2008-7-1T15:00",
+        "2008-7-1 25:00",
+        "2008-7-1 10:60",
+        "2008-7-1 10",
+        "2008-7-1 10:00:61",
+        "2008-7-1 10:00:00.1234",
+        "",
+        "abc",
+        "\t2008-7-1",
+        "0000-1-1",
+        "2008-007-1",
     };
-    for (const char* text : cases) EXPECT_FALSE(readDateTimeText(text).has_value()) << text;
+    for (const char* text : cases)
+        EXPECT_FALSE(readDateTimeText(text).has_value()) << text;
 }
 
-TEST(DateText, StoredFormReadsBack) {
+TEST(DateText, StoredFormReadsBack)
+{
     DateTime original = at(2024, 5, 7, 8, 9, 10);
     EXPECT_EQ(readDateTimeText(storageText(original)), original);
     EXPECT_EQ(readDateTimeText(dateText(original)), at(2024, 5, 7));
 }
 
-TEST(DateText, ReadsTimeAlone) {
+TEST(DateText, ReadsTimeAlone)
+{
     EXPECT_EQ(readTimeText("15:04"), at(1899, 12, 30, 15, 4));
     EXPECT_EQ(readTimeText(" 9:05:07 "), at(1899, 12, 30, 9, 5, 7));
     EXPECT_EQ(readTimeText("2008-7-1 9:00"), at(2008, 7, 1, 9));
@@ -73,7 +97,8 @@ TEST(DateText, ReadsTimeAlone) {
     EXPECT_FALSE(readTimeText("9").has_value());
 }
 
-TEST(DateText, FormatsWindowsPatterns) {
+TEST(DateText, FormatsWindowsPatterns)
+{
     DateTime afternoon = at(2008, 7, 1, 15, 4, 5);
     DateTime morning = at(2024, 11, 22, 0, 30, 0);
     DateTime early = at(5, 1, 2);
@@ -106,7 +131,8 @@ TEST(DateText, FormatsWindowsPatterns) {
     }
 }
 
-TEST(DateText, TodayIsADateWithoutTime) {
+TEST(DateText, TodayIsADateWithoutTime)
+{
     DateTime day = today();
     EXPECT_FALSE(day.hasTime());
     EXPECT_TRUE(isValidDate(day.year, day.month, day.day));

@@ -10,7 +10,8 @@ using namespace store;
 
 namespace {
 
-TEST(FieldKinds, DeclaredTypesMakeFields) {
+TEST(FieldKinds, DeclaredTypesMakeFields)
+{
     struct Case {
         const char* declared;
         FieldKind kind;
@@ -44,14 +45,16 @@ TEST(FieldKinds, DeclaredTypesMakeFields) {
     }
 }
 
-TEST(FieldKinds, OtherDeclaredTypesAreLeftOut) {
-    const char* cases[] = {"CHAR(10)", "BINARY(8)", "VARBINARY", "BIGINT", "TIMESTAMP",
+TEST(FieldKinds, OtherDeclaredTypesAreLeftOut)
+{
+    const char* cases[] = {"CHAR(10)", "BINARY(8)", "VARBINARY", "BIGINT",   "TIMESTAMP",
                            "",         "WIDGET",    "TEXTILE",   "LONG TEXT"};
     for (const char* declared : cases)
         EXPECT_FALSE(fieldFromDeclaredType("col", declared).has_value()) << declared;
 }
 
-TEST(FieldKinds, DisplayTexts) {
+TEST(FieldKinds, DisplayTexts)
+{
     const Locale zh = chineseLocale();
     Locale comma = zh;
     comma.decimalSeparator = ',';
@@ -92,10 +95,8 @@ TEST(FieldKinds, DisplayTexts) {
         {"guid", FieldKind::Guid, std::string("{00000000-0000-0000-0000-000000000001}"), zh,
          "{00000000-0000-0000-0000-000000000001}"},
         {"date at midnight", FieldKind::DateTime, DateTime{2008, 7, 1}, zh, "2008-7-1"},
-        {"date with time", FieldKind::DateTime, DateTime{2008, 7, 20, 15, 0, 0}, zh,
-         "2008-7-20 15:00:00"},
-        {"date in the stored form", FieldKind::DateTime, std::string("2008-07-20 15:04:05"), zh,
-         "2008-7-20 15:04:05"},
+        {"date with time", FieldKind::DateTime, DateTime{2008, 7, 20, 15, 0, 0}, zh, "2008-7-20 15:00:00"},
+        {"date in the stored form", FieldKind::DateTime, std::string("2008-07-20 15:04:05"), zh, "2008-7-20 15:04:05"},
         {"date in the user's format", FieldKind::DateTime, DateTime{2008, 7, 1, 9, 5, 7}, padded,
          "2008/07/01 09:05:07"},
         {"time", FieldKind::Time, DateTime{1899, 12, 30, 9, 5, 7}, zh, "9:05:07"},
@@ -111,13 +112,13 @@ TEST(FieldKinds, DisplayTexts) {
     }
 }
 
-TEST(FieldKinds, CurrencyFormatCodes) {
+TEST(FieldKinds, CurrencyFormatCodes)
+{
     Locale locale;
     locale.currencySymbol = "$";
     const char* positive[] = {"$1.50", "1.50$", "$ 1.50", "1.50 $"};
-    const char* negative[] = {"($1.50)", "-$1.50", "$-1.50", "$1.50-", "(1.50$)", "-1.50$",
-                              "1.50-$",  "1.50$-", "-1.50 $", "-$ 1.50", "1.50 $-", "$ 1.50-",
-                              "$ -1.50", "1.50- $", "($ 1.50)", "(1.50 $)"};
+    const char* negative[] = {"($1.50)", "-$1.50",  "$-1.50",  "$1.50-",  "(1.50$)", "-1.50$",  "1.50-$",   "1.50$-",
+                              "-1.50 $", "-$ 1.50", "1.50 $-", "$ 1.50-", "$ -1.50", "1.50- $", "($ 1.50)", "(1.50 $)"};
     const FieldDef money{"col", FieldKind::Currency};
     for (int code = 0; code < 4; ++code) {
         locale.currencyFormat = code;
@@ -129,7 +130,8 @@ TEST(FieldKinds, CurrencyFormatCodes) {
     }
 }
 
-TEST(FieldKinds, TextsBecomeValues) {
+TEST(FieldKinds, TextsBecomeValues)
+{
     const Locale zh = chineseLocale();
     Locale comma = zh;
     comma.decimalSeparator = ',';
@@ -142,13 +144,10 @@ TEST(FieldKinds, TextsBecomeValues) {
     } cases[] = {
         {"text within size", {"名称", FieldKind::String, 50}, "香烟", zh, std::string("香烟")},
         {"text cut to size", {"名称", FieldKind::String, 3}, "abcdef", zh, std::string("abc")},
-        {"cut never splits a character", {"名称", FieldKind::String, 2}, "香烟牌子", zh,
-         std::string("香烟")},
-        {"cut counts mixed characters", {"名称", FieldKind::String, 3}, "a香b烟", zh,
-         std::string("a香b")},
+        {"cut never splits a character", {"名称", FieldKind::String, 2}, "香烟牌子", zh, std::string("香烟")},
+        {"cut counts mixed characters", {"名称", FieldKind::String, 3}, "a香b烟", zh, std::string("a香b")},
         {"empty text stays a text", {"名称", FieldKind::String, 50}, "", zh, std::string()},
-        {"memo whole", {"备注", FieldKind::Memo}, "line 1\r\nline 2", zh,
-         std::string("line 1\r\nline 2")},
+        {"memo whole", {"备注", FieldKind::Memo}, "line 1\r\nline 2", zh, std::string("line 1\r\nline 2")},
         {"float", {"单价", FieldKind::Float}, "3.3", zh, 3.3},
         {"float with blanks", {"单价", FieldKind::Float}, " 12 ", zh, 12.0},
         {"float with comma", {"单价", FieldKind::Float}, "1,5", comma, 1.5},
@@ -161,8 +160,7 @@ TEST(FieldKinds, TextsBecomeValues) {
         {"small integer bound", {"n", FieldKind::Smallint}, "32767", zh, std::int64_t{32767}},
         {"integer negative", {"n", FieldKind::Integer}, " -5 ", zh, std::int64_t{-5}},
         {"date text", {"日期", FieldKind::DateTime}, "2008-7-1", zh, DateTime{2008, 7, 1}},
-        {"date and time", {"日期", FieldKind::DateTime}, "2008-7-20 15:00", zh,
-         DateTime{2008, 7, 20, 15}},
+        {"date and time", {"日期", FieldKind::DateTime}, "2008-7-20 15:00", zh, DateTime{2008, 7, 20, 15}},
         {"time", {"t", FieldKind::Time}, "15:04:05", zh, DateTime{1899, 12, 30, 15, 4, 5}},
     };
     for (const Case& c : cases) {
@@ -171,17 +169,18 @@ TEST(FieldKinds, TextsBecomeValues) {
     }
 }
 
-TEST(FieldKinds, TextsThatDoNotConvertAreRefused) {
+TEST(FieldKinds, TextsThatDoNotConvertAreRefused)
+{
     struct Case {
         FieldKind kind;
         const char* text;
     } cases[] = {
-        {FieldKind::Float, "abc"},         {FieldKind::Float, "1,5"},
-        {FieldKind::Float, "1e400"},       {FieldKind::Currency, "¥5"},
-        {FieldKind::Smallint, "32768"},    {FieldKind::Smallint, "1.5"},
+        {FieldKind::Float, "abc"},          {FieldKind::Float, "1,5"},
+        {FieldKind::Float, "1e400"},        {FieldKind::Currency, "¥5"},
+        {FieldKind::Smallint, "32768"},     {FieldKind::Smallint, "1.5"},
         {FieldKind::Integer, "2147483648"}, {FieldKind::Integer, "99999999999999999999999"},
-        {FieldKind::Boolean, "yes"},       {FieldKind::DateTime, "2008-2-30"},
-        {FieldKind::DateTime, "soon"},     {FieldKind::Time, "25:00"},
+        {FieldKind::Boolean, "yes"},        {FieldKind::DateTime, "2008-2-30"},
+        {FieldKind::DateTime, "soon"},      {FieldKind::Time, "25:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

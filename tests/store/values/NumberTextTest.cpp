@@ -14,13 +14,12 @@ using namespace store;
 
 namespace {
 
-std::string convertMessage(const std::string& text) {
-    return "'" + text + "' is not a valid floating point value";
-}
+std::string convertMessage(const std::string& text) { return "'" + text + "' is not a valid floating point value"; }
 
 // Runs `f` and returns the message of the StoreError of type E it throws.
 template <typename E, typename F>
-std::string messageOf(F f) {
+std::string messageOf(F f)
+{
     try {
         f();
     } catch (const E& e) {
@@ -29,7 +28,8 @@ std::string messageOf(F f) {
     return "<nothing thrown>";
 }
 
-TEST(NumberText, ReadsNumberTexts) {
+TEST(NumberText, ReadsNumberTexts)
+{
     struct Case {
         const char* name;
         const char* text;
@@ -55,8 +55,7 @@ TEST(NumberText, ReadsNumberTexts) {
         {"zero with a huge exponent", "0e99999999999999999999", '.', 0},
         // 2^64 + 1 lies halfway between two extended values: ties go to even.
         {"halfway rounds to even", "18446744073709551617", '.', 18446744073709551616.0L},
-        {"just above halfway rounds up", "18446744073709551617.000000000000000001", '.',
-         18446744073709551618.0L},
+        {"just above halfway rounds up", "18446744073709551617.000000000000000001", '.', 18446744073709551618.0L},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,7 +65,8 @@ TEST(NumberText, ReadsNumberTexts) {
     }
 }
 
-TEST(NumberText, RejectsTextsThatAreNotNumbers) {
+TEST(NumberText, RejectsTextsThatAreNotNumbers)
+{
     struct Case {
         const char* name;
         std::string text;
@@ -87,7 +87,8 @@ TEST(NumberText, RejectsTextsThatAreNotNumbers) {
         {"fraction in exponent", "1e2.5"},
         {"hexadecimal", "0x10"},
         {"full-width digit", "\xEF\xBC\x91"},
-        {"currency sign", "\xEF\xBF\xA5" "5"},
+        {"currency sign", "\xEF\xBF\xA5"
+                          "5"},
         {"infinity word", "inf"},
         {"nan word", "nan"},
         {"beyond the extended range", "1e4933"},
@@ -96,30 +97,36 @@ TEST(NumberText, RejectsTextsThatAreNotNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(messageOf<ConvertError>([&] { readNumberTextExtended(c.text, '.'); }),
-                  convertMessage(c.text));
+        EXPECT_EQ(messageOf<ConvertError>([&] { readNumberTextExtended(c.text, '.'); }), convertMessage(c.text));
     }
 }
 
-TEST(NumberText, EmbeddedNulIsNoNumber) {
-    EXPECT_THROW(readNumberTextExtended(std::string("1\0" "2", 3), '.'), ConvertError);
+TEST(NumberText, EmbeddedNulIsNoNumber)
+{
+    EXPECT_THROW(readNumberTextExtended(std::string("1\0"
+                                                    "2",
+                                                    3),
+                                        '.'),
+                 ConvertError);
 }
 
-TEST(NumberText, MessageKeepsTheWholeTextUnchanged) {
+TEST(NumberText, MessageKeepsTheWholeTextUnchanged)
+{
     EXPECT_EQ(messageOf<ConvertError>([] { readNumberTextDouble(" 1,5 ", '.'); }),
               "' 1,5 ' is not a valid floating point value");
-    EXPECT_EQ(messageOf<ConvertError>([] { readNumberTextSingle("", '.'); }),
-              "'' is not a valid floating point value");
+    EXPECT_EQ(messageOf<ConvertError>([] { readNumberTextSingle("", '.'); }), "'' is not a valid floating point value");
 }
 
-TEST(NumberText, NarrowsToDoubleAndSingle) {
+TEST(NumberText, NarrowsToDoubleAndSingle)
+{
     EXPECT_EQ(readNumberTextDouble("0.1", '.'), 0.1);
     EXPECT_EQ(readNumberTextDouble("1e308", '.'), 1e308);
     EXPECT_EQ(readNumberTextSingle("3.3", '.'), 3.2999999523162841796875f);
     EXPECT_EQ(readNumberTextSingle("3.4E38", '.'), 3.4e38f);
 }
 
-TEST(NumberText, BeyondTheTargetRangeIsAnOverflow) {
+TEST(NumberText, BeyondTheTargetRangeIsAnOverflow)
+{
     struct Case {
         const char* name;
         bool single;
@@ -142,7 +149,8 @@ TEST(NumberText, BeyondTheTargetRangeIsAnOverflow) {
     }
 }
 
-TEST(NumberText, SingleProductOverflows) {
+TEST(NumberText, SingleProductOverflows)
+{
     float big = readNumberTextSingle("1E20", '.');
     EXPECT_EQ(messageOf<OverflowError>([&] { multiplySingle(big, big); }), kFloatOverflow);
     EXPECT_EQ(messageOf<OverflowError>([&] { multiplySingle(-big, big); }), kFloatOverflow);
@@ -150,7 +158,8 @@ TEST(NumberText, SingleProductOverflows) {
 
 // The subtotal: price and quantity read as singles, multiplied in single
 // precision and written in the general form.
-TEST(NumberText, SubtotalWorkedExamples) {
+TEST(NumberText, SubtotalWorkedExamples)
+{
     struct Case {
         const char* price;
         const char* quantity;
@@ -172,18 +181,19 @@ TEST(NumberText, SubtotalWorkedExamples) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.price) + " x " + c.quantity);
-        float product = multiplySingle(readNumberTextSingle(c.price, '.'),
-                                       readNumberTextSingle(c.quantity, '.'));
+        float product = multiplySingle(readNumberTextSingle(c.price, '.'), readNumberTextSingle(c.quantity, '.'));
         EXPECT_EQ(formatGeneral(product, '.'), c.shown);
     }
 }
 
-TEST(NumberText, SingleProductTiesGoToEven) {
+TEST(NumberText, SingleProductTiesGoToEven)
+{
     EXPECT_EQ(multiplySingle(1.10000002384185791015625f, 3.0f), 3.30000019073486328125f);
     EXPECT_EQ(multiplySingle(19.9899997711181640625f, 3.0f), 59.970001220703125f);
 }
 
-TEST(NumberText, GeneralForm) {
+TEST(NumberText, GeneralForm)
+{
     struct Case {
         const char* name;
         long double value;
@@ -220,7 +230,8 @@ TEST(NumberText, GeneralForm) {
 
 // Doubles take a path without an extended-precision print; these are the places where a
 // shortcut through the shortest round-trip digits could part from the rule.
-TEST(NumberText, GeneralFormOfDoubles) {
+TEST(NumberText, GeneralFormOfDoubles)
+{
     struct Case {
         const char* name;
         double value;
@@ -263,7 +274,8 @@ TEST(NumberText, GeneralFormOfDoubles) {
 
 // The fast path for doubles against the extended-precision print, on values from every binade
 // and on the kinds of values a ledger holds.
-TEST(NumberText, DoublesGiveTheSameTextAsTheExtendedPrint) {
+TEST(NumberText, DoublesGiveTheSameTextAsTheExtendedPrint)
+{
     std::mt19937_64 random(20240507);
     int checked = 0, differing = 0;
     auto check = [&](double x) {
@@ -293,13 +305,15 @@ TEST(NumberText, DoublesGiveTheSameTextAsTheExtendedPrint) {
     EXPECT_EQ(differing, 0) << "of " << checked;
 }
 
-TEST(NumberText, GeneralFormOfInfinityAndNan) {
+TEST(NumberText, GeneralFormOfInfinityAndNan)
+{
     EXPECT_EQ(formatGeneral(HUGE_VALL, '.'), "INF");
     EXPECT_EQ(formatGeneral(-HUGE_VALL, '.'), "-INF");
     EXPECT_EQ(formatGeneral(std::nanl(""), '.'), "NAN");
 }
 
-TEST(NumberText, FixedMagnitude) {
+TEST(NumberText, FixedMagnitude)
+{
     struct Case {
         const char* name;
         long double value;
