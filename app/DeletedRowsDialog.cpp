@@ -2,9 +2,9 @@
 
 #include <QHeaderView>
 
-#include "store/FieldKinds.h"
-#include "store/KeptRows.h"
-#include "store/Ledger.h"
+#include "store/ledger/KeptRows.h"
+#include "store/ledger/Ledger.h"
+#include "store/values/FieldKinds.h"
 #include "ui/FormFont.h"
 #include "ui/MessageDialogs.h"
 #include "ui/ModalShow.h"
@@ -56,8 +56,9 @@ void DeletedRowsDialog::loadList()
     list->clear();
     ids_.clear();
     store::DeletedRows kept = store::listDeletedRows(ledger_.connection(), kListed);
-    form_->hintLabel->setText(hint_ + (static_cast<int>(kept.rows.size()) == kListed ? QStringLiteral("（只列出最近删除的 %1 条。）").arg(kListed)
-                                                                     : QString()));
+    form_->hintLabel->setText(hint_ + (static_cast<int>(kept.rows.size()) == kListed
+                                           ? QStringLiteral("（只列出最近删除的 %1 条。）").arg(kListed)
+                                           : QString()));
     const store::Locale& locale = ledger_.ledgerTable().locale;
     int columns = kept.fields.empty() ? 0 : static_cast<int>(kept.fields.size()) - 1;
     list->setColumnCount(columns);

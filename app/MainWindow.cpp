@@ -8,7 +8,7 @@
 
 #include "app/DeletedRowsDialog.h"
 #include "entry/CorrectionDialog.h"
-#include "store/TableDataset.h"
+#include "store/data/TableDataset.h"
 #include "ui/ContextMenu.h"
 #include "ui/FormFont.h"
 #include "ui/Images.h"
@@ -58,7 +58,12 @@ void MainWindow::buildToolBar()
     bar->setContentsMargins(0, 0, 0, 0);
     bar->layout()->setSpacing(0);
     bar->toggleViewAction()->setVisible(false);
-    struct Tile { QAction* action; const char* image; QStyle::StandardPixmap fallback; void (MainWindow::*handler)(); };
+    struct Tile {
+        QAction* action;
+        const char* image;
+        QStyle::StandardPixmap fallback;
+        void (MainWindow::*handler)();
+    };
     const Tile tiles[] = {
         {form_->entryAction, "tool-add", QStyle::SP_FileDialogNewFolder, &MainWindow::openEntryDialog},
         {form_->queryAction, "tool-query", QStyle::SP_FileDialogContentsView, &MainWindow::openQueryWindow},
@@ -108,12 +113,13 @@ void MainWindow::bindDataControls()
 // A double-click on a row opens its correction too (see eventFilter).
 void MainWindow::buildGridMenu()
 {
-    ui::setContextMenu(form_->ledgerGrid, {
+    std::vector<ui::MenuEntry> entries = {
         {QStringLiteral("修改记录…"), [this] { openCorrection(); },
          [this] { return correctionDialog_ && correctionDialog_->canCorrect(); }},
         {QStringLiteral("恢复删除的记录…"), [this] { openDeletedRows(); }},
         {QStringLiteral("导出 CSV…"), [this] { exportLedger(); }, [this] { return ledger_.isActive(); }},
-    });
+    };
+    ui::setContextMenu(form_->ledgerGrid, std::move(entries));
     form_->ledgerGrid->viewport()->installEventFilter(this);
 }
 
@@ -155,15 +161,9 @@ void MainWindow::openEntryDialog()
         ui::showModal(entryDialog_);
 }
 
-void MainWindow::openQueryWindow()
-{
-    ui::showInFront(queryWindow_);
-}
+void MainWindow::openQueryWindow() { ui::showInFront(queryWindow_); }
 
-void MainWindow::openReportWindow()
-{
-    ui::showInFront(reportWindow_);
-}
+void MainWindow::openReportWindow() { ui::showInFront(reportWindow_); }
 
 void MainWindow::openAboutBox()
 {

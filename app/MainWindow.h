@@ -41,10 +41,10 @@ public:
     QToolButton* toolButton(int index) const;
 
     // Handlers; each throws what the action throws (a click shows it in the error box).
-    void openEntryDialog();  // modal
-    void openQueryWindow();  // modeless, brought to the front
-    void openAboutBox();     // modal
-    void openReportWindow(); // modeless, brought to the front
+    void openEntryDialog();   // modal
+    void openQueryWindow();   // modeless, brought to the front
+    void openAboutBox();      // modal
+    void openReportWindow();  // modeless, brought to the front
     // The grid's menu. "导出 CSV…": every row of the ledger to a file.
     void exportLedger();
     void moveToLastRow();

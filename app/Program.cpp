@@ -16,8 +16,7 @@
 
 namespace app {
 
-Program::Program(QApplication& app, const std::string& file, const std::string& password)
-    : ledger_(file, password)
+Program::Program(QApplication& app, const std::string& file, const std::string& password) : ledger_(file, password)
 {
     ui::setApplicationTitle(QString::fromUtf8(kApplicationTitle));
     app.setWindowIcon(ui::appIcon());
@@ -25,9 +24,9 @@ Program::Program(QApplication& app, const std::string& file, const std::string& 
     ui::installSkin(app);
     // Told on the thread that finishes the day's copy: shown on the window's own.
     ledger_.dailyBackup().setFailureListener([window = mainWindow_.get()](const std::string& reason) {
-        QMetaObject::invokeMethod(window, [window, text = QString::fromStdString(reason)] {
-            window->showBackupFailure(text);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window, [window, text = QString::fromStdString(reason)] { window->showBackupFailure(text); },
+            Qt::QueuedConnection);
     });
     ui::guard([this] { ledger_.tidyKeptRows(); });
     entryDialog_ = std::make_unique<EntryDialog>(ledger_.ledgerTable(), ledger_.lookupTable());

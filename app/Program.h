@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "store/Ledger.h"
+#include "store/ledger/Ledger.h"
 
 class QApplication;
 class MainWindow;

@@ -10,7 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/PasswordPrompt.h"
 #include "app/Program.h"
-#include "store/Errors.h"
+#include "store/values/Errors.h"
 #include "ui/Skin.h"
 
 namespace app {
@@ -69,8 +69,7 @@ std::unique_ptr<Program> makeProgram(QApplication& app)
 
 }  // namespace
 
-QString startupFailureText(const QString& kind, const QString& module, std::uintptr_t address,
-                           const QString& message)
+QString startupFailureText(const QString& kind, const QString& module, std::uintptr_t address, const QString& message)
 {
     QString ending = !message.isEmpty() && !message.endsWith('.') ? QStringLiteral(".") : QString();
     QString hex = QStringLiteral("%1").arg(static_cast<qulonglong>(address & 0xFFFFFFFFu), 8, 16, QLatin1Char('0'));
@@ -98,8 +97,7 @@ int runProgram(QApplication& app)
         showStartupFailure(e, callerImageOffset());
         return 1;
     }
-    QObject::connect(&program->mainWindow(), &MainWindow::closed, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(&program->mainWindow(), &MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     program->mainWindow().show();
     app.exec();
     program.reset();

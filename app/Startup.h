@@ -21,8 +21,7 @@ inline constexpr int kPasswordTries = 3;
 int runProgram(QApplication& app);
 
 // The start-up failure box's text: "Exception %s in module %s at %p.\n%s%s".
-QString startupFailureText(const QString& kind, const QString& module, std::uintptr_t address,
-                           const QString& message);
+QString startupFailureText(const QString& kind, const QString& module, std::uintptr_t address, const QString& message);
 
 // The kind name of an error as the start-up failure box names it.
 QString errorKindName(const std::exception& error);

@@ -4,17 +4,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "store/Connection.h"
-#include "store/Ledger.h"
-#include "store/LedgerFile.h"
+#include "store/engine/Sqlite.h"
+#include "store/ledger/Ledger.h"
+#include "store/ledger/LedgerFile.h"
 
 namespace bench {
 
@@ -120,8 +120,10 @@ inline std::string ledgerFile(const std::string& folder, long rows)
     sqlite3* db = rawOpen(tmp);
     std::vector<std::pair<std::string, std::string>> indexes;  // name, statement
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'table1' "
-                       "AND sql IS NOT NULL", -1, &st, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'table1' "
+                       "AND sql IS NOT NULL",
+                       -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW)
         indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                              reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));

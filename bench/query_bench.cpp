@@ -69,7 +69,8 @@ private:
 // machine state.
 std::pair<double, double> timedInTurns(int runs, const std::function<void()>& ours, const std::function<void()>& raw)
 {
-    return inTurns(runs, [&] { return medianMicros(1, ours); }, [&] { return medianMicros(1, raw); });
+    return inTurns(
+        runs, [&] { return medianMicros(1, ours); }, [&] { return medianMicros(1, raw); });
 }
 
 // A press of a button and everything it leaves to do until the window is painted again.
@@ -149,7 +150,12 @@ void lastRow(const Windows& program)
     pressAndShow(run);
     std::string engineText = query.engineText();
     auto [ours, raw] = timedInTurns(
-        3, [&] { run->click(); query.last(); }, [&] { rawStep(program.engine(), engineText, -1); });
+        3,
+        [&] {
+            run->click();
+            query.last();
+        },
+        [&] { rawStep(program.engine(), engineText, -1); });
     reportDetail("calculated column 1M: run and move to the last row", ours / 1000, "ms");
     reportDetail("calculated column 1M: engine steps every row", raw / 1000, "ms");
     report("query_window.readonly_1M_last_row_vs_raw_step", ours / raw, 1.5);

@@ -20,7 +20,8 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "report/ReportWindow.h"
-#include "store/Report.h"
+#include "store/engine/Connection.h"
+#include "store/ledger/Report.h"
 #include "ui/Skin.h"
 
 extern char** environ;
@@ -66,7 +67,8 @@ void reportVsShell(const std::string& file, const std::string& folder)
     {
         std::ofstream out(script);
         out << "PRAGMA key = '" << store::kDefaultPassword << "';\nPRAGMA cipher_page_size = 4096;\n"
-            << "PRAGMA kdf_iter = 64000;\n" << reportStatement() << ";\n";
+            << "PRAGMA kdf_iter = 64000;\n"
+            << reportStatement() << ";\n";
     }
     auto ours = [&] {
         return medianMicros(1, [&] {

@@ -7,11 +7,12 @@
 #include <filesystem>
 
 #include "BenchUtil.h"
-#include "store/Backup.h"
-#include "store/DailyBackup.h"
-#include "store/DateText.h"
-#include "store/LedgerEntry.h"
-#include "store/TableDataset.h"
+#include "store/data/TableDataset.h"
+#include "store/engine/Connection.h"
+#include "store/ledger/Backup.h"
+#include "store/ledger/DailyBackup.h"
+#include "store/ledger/LedgerEntry.h"
+#include "store/values/DateText.h"
 
 using namespace bench;
 using namespace store;
@@ -45,10 +46,10 @@ void dailyCopy(const std::string& data, const std::string& big)
     ledger.connection().open();
     std::vector<double> ours, plain, synced;
     for (int i = 0; i < 3; ++i) {
-        ours.push_back(medianMicros(1, [&] { copyLedger(ledger.connection().handle(), file + ".ours", kDefaultPassword); }));
-        plain.push_back(medianMicros(1, [&] {
-            fs::copy_file(same, same + ".cp", fs::copy_options::overwrite_existing);
-        }));
+        ours.push_back(
+            medianMicros(1, [&] { copyLedger(ledger.connection().handle(), file + ".ours", kDefaultPassword); }));
+        plain.push_back(
+            medianMicros(1, [&] { fs::copy_file(same, same + ".cp", fs::copy_options::overwrite_existing); }));
         synced.push_back(medianMicros(1, [&] {
             fs::copy_file(same, same + ".synced", fs::copy_options::overwrite_existing);
             int fd = ::open((same + ".synced").c_str(), O_RDONLY);
@@ -99,7 +100,10 @@ void keptDelete(const std::string& data, const std::string& big)
         table.moveTo(middle);
         ours.push_back(medianMicros(1, [&] { table.remove(); }));
         sqlite3_bind_int64(del, 1, 400000 + i * 7);
-        plain.push_back(medianMicros(1, [&] { sqlite3_step(del); sqlite3_reset(del); }));
+        plain.push_back(medianMicros(1, [&] {
+            sqlite3_step(del);
+            sqlite3_reset(del);
+        }));
     }
     sqlite3_finalize(del);
     sqlite3_close(raw);

@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "BenchUtil.h"
-#include "store/QueryDataset.h"
-#include "store/TableDataset.h"
+#include "store/data/QueryDataset.h"
+#include "store/data/TableDataset.h"
+#include "store/engine/Connection.h"
 
 using namespace bench;
 using namespace store;
@@ -60,9 +61,11 @@ double moves(const std::string& file)
     Open o(file);
     return medianMicros(21, [&] {
         o.table.first();
-        for (int i = 0; i < 50; ++i) o.table.next();
+        for (int i = 0; i < 50; ++i)
+            o.table.next();
         o.table.last();
-        for (int i = 0; i < 50; ++i) o.table.prior();
+        for (int i = 0; i < 50; ++i)
+            o.table.prior();
     });
 }
 
@@ -100,7 +103,10 @@ Pair appendVsInsert(Open& o, sqlite3* raw)
             o.table.setField("小计", 1.5);
             o.table.post();
         }));
-        p.raw.push_back(medianMicros(1, [&] { sqlite3_step(ins); sqlite3_reset(ins); }));
+        p.raw.push_back(medianMicros(1, [&] {
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }));
     }
     sqlite3_finalize(ins);
     return p;
@@ -120,7 +126,10 @@ Pair deleteVsRaw(Open& o, sqlite3* raw)
         sqlite3_step(last);
         sqlite3_bind_int64(del, 1, sqlite3_column_int64(last, 0));
         sqlite3_finalize(last);
-        p.raw.push_back(medianMicros(1, [&] { sqlite3_step(del); sqlite3_reset(del); }));
+        p.raw.push_back(medianMicros(1, [&] {
+            sqlite3_step(del);
+            sqlite3_reset(del);
+        }));
     }
     sqlite3_finalize(del);
     return p;
@@ -166,7 +175,8 @@ void total(const std::string& file)
     std::string engineText;
     double ours = medianMicros(7, [&] {
         QueryDataset q{"DAOQuery2", &database};
-        q.sql = {"select sum(小计) as 当天支出 from table1 where 收支=False and 日期 between #2007-1-1# and #2008-6-30#"};
+        q.sql = {
+            "select sum(小计) as 当天支出 from table1 where 收支=False and 日期 between #2007-1-1# and #2008-6-30#"};
         q.open();
         (void)q.displayText(0, 0);
         engineText = q.engineText();

@@ -1,7 +1,8 @@
 #include "entry/CorrectionDialog.h"
 
 #include "entry/EntryForm.h"
-#include "store/TableDataset.h"
+#include "store/data/TableDataset.h"
+#include "store/ledger/LedgerColumns.h"
 #include "ui/ModalShow.h"
 #include "ui_EntryDialog.h"
 
@@ -28,7 +29,7 @@ void CorrectionDialog::correctCurrentRow()
 {
     if (!canCorrect())
         return;
-    store::Value date = ledger_.fieldByName("日期");
+    store::Value date = ledger_.fieldByName(store::column::kDate);
     auto* day = std::get_if<store::DateTime>(&date);
     form_->showEntry(store::entryOfCurrentRow(ledger_, ledger_.locale.decimalSeparator),
                      day ? QDate(day->year, day->month, day->day) : QDate::currentDate());

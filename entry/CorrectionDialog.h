@@ -5,7 +5,7 @@
 // closes, Esc or "关闭" closes and leaves the row as it was.
 #include <QDialog>
 
-#include "store/LedgerEntry.h"
+#include "store/ledger/LedgerEntry.h"
 
 class EntryForm;
 namespace store {

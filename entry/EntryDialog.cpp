@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 #include "entry/EntryForm.h"
-#include "store/TableDataset.h"
+#include "store/data/TableDataset.h"
 #include "ui/MessageDialogs.h"
 #include "ui_EntryDialog.h"
 

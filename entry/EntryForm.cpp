@@ -4,7 +4,8 @@
 #include <QCompleter>
 #include <QDialog>
 
-#include "store/TableDataset.h"
+#include "store/data/TableDataset.h"
+#include "store/ledger/LedgerColumns.h"
 #include "ui/FormFont.h"
 #include "ui/Images.h"
 #include "ui/MessageDialogs.h"
@@ -106,8 +107,8 @@ void EntryForm::loadLists()
 {
     lookup_.first();
     while (!lookup_.eof()) {
-        form_->nameBox->addItem(utf8(lookup_.fieldAsString("名称")));
-        form_->unitBox->addItem(utf8(lookup_.fieldAsString("单位")));
+        form_->nameBox->addItem(utf8(lookup_.fieldAsString(store::column::kName)));
+        form_->unitBox->addItem(utf8(lookup_.fieldAsString(store::column::kUnit)));
         lookup_.next();
     }
 }

@@ -11,13 +11,13 @@
 #include <functional>
 #include <memory>
 
-#include "store/LedgerEntry.h"
+#include "store/ledger/LedgerEntry.h"
 
 class QDialog;
 namespace store {
 class TableDataset;
 struct Locale;
-}
+}  // namespace store
 namespace Ui {
 class EntryDialog;
 }

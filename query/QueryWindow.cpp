@@ -7,10 +7,11 @@
 #include <cmath>
 
 #include "report/ChartWindow.h"
-#include "store/LedgerEntry.h"
-#include "store/TableDataset.h"
-#include "ui/FormFont.h"
+#include "store/data/TableDataset.h"
+#include "store/ledger/LedgerColumns.h"
+#include "store/ledger/LedgerEntry.h"
 #include "ui/ContextMenu.h"
+#include "ui/FormFont.h"
 #include "ui/Images.h"
 #include "ui/MessageDialogs.h"
 #include "ui/ModalShow.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr double kStartMoment = 39649.6589396528;
 constexpr double kEndMoment = 39649.6591256829;
 
-constexpr char kDefaultStatement[] = "select * from table1";
-constexpr char kRemarksField[] = "备注";
 constexpr int kFontPixels = 11;  // 8 points at 96 dpi
 
 QDateTime fromDayNumber(double serial)
@@ -94,11 +93,8 @@ private:
 }  // namespace
 
 QueryWindow::QueryWindow(store::Connection& connection, store::TableDataset& lookup, QWidget* parent)
-    : QWidget(parent),
-      form_(std::make_unique<Ui::QueryWindow>()),
-      lookup_(lookup),
-      statementQuery_("DAOQuery1", &connection),
-      totalQuery_("DAOQuery2", &connection)
+    : QWidget(parent), form_(std::make_unique<Ui::QueryWindow>()), lookup_(lookup),
+      statementQuery_("DAOQuery1", &connection), totalQuery_("DAOQuery2", &connection)
 {
     form_->setupUi(this);
     move(359, 224);
@@ -135,7 +131,7 @@ void QueryWindow::setUpControls()
         box->setCompleter(nullptr);
     form_->itemBox->setEditText(QString::fromUtf8(store::kAllItems));
     form_->statementBox->setCurrentIndex(-1);
-    form_->statementBox->setEditText(QString::fromUtf8(kDefaultStatement));
+    form_->statementBox->setEditText(QStringLiteral("select * from ") + QString::fromUtf8(store::kLedgerTable));
 
     form_->closeButton->setIcon(ui::image("close", QStyle::SP_DialogCloseButton));
     form_->closeButton->setDefault(false);
@@ -166,10 +162,11 @@ void QueryWindow::setUpGrids()
 void QueryWindow::buildResultMenu()
 {
     auto hasResult = [this] { return statementQuery_.isActive(); };
-    ui::setContextMenu(form_->resultGrid, {
+    std::vector<ui::MenuEntry> entries = {
         {QStringLiteral("导出 CSV…"), [this] { exportResult(); }, hasResult},
         {QStringLiteral("图表…"), [this] { chartResult(); }, hasResult},
-    });
+    };
+    ui::setContextMenu(form_->resultGrid, std::move(entries));
 }
 
 // The grid is bound before the memo, so the memo hears every notice of the statement first.
@@ -178,7 +175,7 @@ void QueryWindow::bindDataComponents()
     statementSource_.setDataSet(&statementQuery_);
     form_->resultGrid->setDataSource(&statementSource_);
     form_->remarksMemo->setDataSource(&statementSource_);
-    form_->remarksMemo->setDataField(QString::fromUtf8(kRemarksField));
+    form_->remarksMemo->setDataField(QString::fromUtf8(store::column::kRemarks));
     totalSource_.setDataSet(&totalQuery_);
     form_->totalGrid->setDataSource(&totalSource_);
 }
@@ -193,7 +190,8 @@ void QueryWindow::connectHandlers()
 void QueryWindow::runTotal()
 {
     std::string item = form_->itemBox->currentText().toStdString();
-    rerun(totalQuery_, store::expenseTotalStatement(item, pickedDate(*form_->fromPicker), pickedDate(*form_->toPicker)));
+    rerun(totalQuery_,
+          store::expenseTotalStatement(item, pickedDate(*form_->fromPicker), pickedDate(*form_->toPicker)));
 }
 
 void QueryWindow::loadItems()
@@ -201,7 +199,7 @@ void QueryWindow::loadItems()
     KeepEditText keep(form_->itemBox);
     form_->itemBox->addItem(QString::fromUtf8(store::kAllItems));
     for (lookup_.first(); !lookup_.eof(); lookup_.next())
-        form_->itemBox->addItem(QString::fromStdString(lookup_.fieldAsString("名称")));
+        form_->itemBox->addItem(QString::fromStdString(lookup_.fieldAsString(store::column::kName)));
 }
 
 void QueryWindow::runStatement() { rerun(statementQuery_, form_->statementBox->currentText().toStdString()); }

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "store/QueryDataset.h"
+#include "store/data/QueryDataset.h"
 #include "ui/DataSource.h"
 
 class ChartWindow;
@@ -17,7 +17,7 @@ class QResizeEvent;
 namespace store {
 class Connection;
 class TableDataset;
-}
+}  // namespace store
 namespace Ui {
 class QueryWindow;
 }

@@ -25,10 +25,7 @@ ChartWindow::ChartWindow(QWidget* parent) : QWidget(parent, Qt::Window), form_(s
 
 ChartWindow::~ChartWindow() = default;
 
-void ChartWindow::setChart(QChart* chart)
-{
-    ui::replaceChart(*form_->chartView, chart);
-}
+void ChartWindow::setChart(QChart* chart) { ui::replaceChart(*form_->chartView, chart); }
 
 QChart* ChartWindow::chart() const { return form_->chartView->chart(); }
 

@@ -49,18 +49,15 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     const std::string& cell = lines_[index.row()][index.column()];
     const bool totals = index.row() == rowCount() - 1;
     switch (role) {
-    case Qt::DisplayRole:
-        return text(cell);
+    case Qt::DisplayRole: return text(cell);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter | (isAmount(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
-    case Qt::FontRole:
-        return totals ? QVariant(totalsFont_) : QVariant();
+    case Qt::FontRole: return totals ? QVariant(totalsFont_) : QVariant();
     case Qt::ForegroundRole:
         if (isBalance(index.column()) && !cell.empty() && cell.front() == '-')
             return QApplication::palette().color(QPalette::Highlight);
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 

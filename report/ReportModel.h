@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 #include <QFont>
 
-#include "store/Report.h"
+#include "store/ledger/Report.h"
 
 class ReportModel : public QAbstractTableModel {
     Q_OBJECT
@@ -27,5 +27,5 @@ private:
     store::Report report_;
     std::vector<std::string> titles_ = store::reportTitles(store::ReportGrouping::Month);
     std::vector<std::vector<std::string>> lines_;  // the rows, then the totals
-    QFont totalsFont_;  // bold; made with the report, not on every paint
+    QFont totalsFont_;                             // bold; made with the report, not on every paint
 };

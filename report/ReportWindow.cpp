@@ -5,9 +5,9 @@
 #include <QShowEvent>
 
 #include "report/ReportModel.h"
-#include "store/Csv.h"
-#include "store/DateText.h"
-#include "store/Locale.h"
+#include "store/ledger/Csv.h"
+#include "store/values/DateText.h"
+#include "store/values/Locale.h"
 #include "ui/FormFont.h"
 #include "ui/Images.h"
 #include "ui/MessageDialogs.h"
@@ -38,7 +38,8 @@ store::DateTime fromQDate(const QDate& d) { return store::DateTime{d.year(), d.m
 }  // namespace
 
 ReportWindow::ReportWindow(store::Connection& connection, QWidget* parent)
-    : QWidget(parent), form_(std::make_unique<Ui::ReportWindow>()), connection_(connection), model_(new ReportModel(this))
+    : QWidget(parent), form_(std::make_unique<Ui::ReportWindow>()), connection_(connection),
+      model_(new ReportModel(this))
 {
     form_->setupUi(this);
     move(300, 160);
@@ -135,10 +136,7 @@ void ReportWindow::pickDates()
     refresh();
 }
 
-void ReportWindow::refresh()
-{
-    showReport(store::runReport(connection_, chosenGrouping(), chosenPeriod()));
-}
+void ReportWindow::refresh() { showReport(store::runReport(connection_, chosenGrouping(), chosenPeriod())); }
 
 void ReportWindow::showReport(const store::Report& report)
 {

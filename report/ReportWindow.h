@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "store/Report.h"
+#include "store/ledger/Report.h"
 
 class QChart;
 class QShowEvent;

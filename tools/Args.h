@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store/DateText.h"
+#include "store/values/DateText.h"
 
 namespace cli {
 

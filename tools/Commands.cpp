@@ -1,16 +1,16 @@
 #include "tools/Commands.h"
 
-#include "store/Ledger.h"
-#include "store/DateText.h"
-#include "store/Errors.h"
-#include "store/LedgerEntry.h"
-#include "store/LedgerFile.h"
-#include "store/QueryDataset.h"
-#include "store/ResultReader.h"
-#include "store/TableDataset.h"
+#include "store/data/QueryDataset.h"
+#include "store/data/ResultReader.h"
+#include "store/data/TableDataset.h"
+#include "store/ledger/Ledger.h"
+#include "store/ledger/LedgerEntry.h"
+#include "store/ledger/LedgerFile.h"
+#include "store/values/DateText.h"
+#include "store/values/Errors.h"
 #include "tools/Args.h"
-#include "tools/ReportCommands.h"
 #include "tools/Passwords.h"
+#include "tools/ReportCommands.h"
 #include "tools/SafetyCommands.h"
 #include "tools/TextTable.h"
 
@@ -42,7 +42,9 @@ int sql(const std::vector<std::string>& argv, std::ostream& out)
 // first change makes the daily backup, as in the program).
 int add(const std::vector<std::string>& argv, std::ostream& out)
 {
-    Args a = parseArgs(argv, {"--password", "--password-file", "--name", "--unit", "--price", "--quantity", "--subtotal", "--remarks", "--date"},
+    Args a = parseArgs(argv,
+                       {"--password", "--password-file", "--name", "--unit", "--price", "--quantity", "--subtotal",
+                        "--remarks", "--date"},
                        {"--income"});
     store::EntryInput entry;
     entry.name = a.required("--name");
@@ -69,8 +71,8 @@ int total(const std::vector<std::string>& argv, std::ostream& out)
 {
     Args a = parseArgs(argv, {"--password", "--password-file", "--item", "--from", "--to"}, {});
     std::string file = onlyFile(a);
-    std::string statement = store::expenseTotalStatement(a.option("--item", store::kAllItems),
-                                                         requiredDateOption(a, "--from"), requiredDateOption(a, "--to"));
+    std::string statement = store::expenseTotalStatement(
+        a.option("--item", store::kAllItems), requiredDateOption(a, "--from"), requiredDateOption(a, "--to"));
     OpenLedger open = openLedger(a, file);
     store::QueryDataset query("DAOQuery2", &open.ledger->connection());
     query.sql = {statement};

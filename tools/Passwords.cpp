@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "store/Errors.h"
+#include "store/values/Errors.h"
 
 namespace cli {
 namespace {
@@ -92,9 +92,8 @@ OpenLedger openLedger(const Args& a, const std::string& file)
             open.password = askPassword("Password for '" + file + "': ");
         }
     }
-    open.ledger->dailyBackup().setFailureListener([](const std::string& reason) {
-        std::cerr << "plumeth-cli: today's backup was not made: " << reason << "\n";
-    });
+    open.ledger->dailyBackup().setFailureListener(
+        [](const std::string& reason) { std::cerr << "plumeth-cli: today's backup was not made: " << reason << "\n"; });
     return open;
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "store/Ledger.h"
+#include "store/ledger/Ledger.h"
 #include "tools/Args.h"
 
 namespace cli {

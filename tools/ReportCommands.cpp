@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "store/Csv.h"
-#include "store/DateText.h"
-#include "store/Ledger.h"
-#include "store/Report.h"
+#include "store/ledger/Csv.h"
+#include "store/ledger/Ledger.h"
+#include "store/ledger/Report.h"
+#include "store/values/DateText.h"
 #include "tools/Args.h"
 #include "tools/Passwords.h"
 #include "tools/TextTable.h"

@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <iostream>
 
-#include "store/Backup.h"
-#include "store/DateText.h"
-#include "store/Errors.h"
-#include "store/KeptRows.h"
-#include "store/LedgerPassword.h"
-#include "store/Locale.h"
-#include "store/Restore.h"
+#include "store/ledger/Backup.h"
+#include "store/ledger/KeptRows.h"
+#include "store/ledger/LedgerPassword.h"
+#include "store/ledger/Restore.h"
+#include "store/values/DateText.h"
+#include "store/values/Errors.h"
+#include "store/values/Locale.h"
 #include "tools/Args.h"
 #include "tools/Passwords.h"
 #include "tools/TextTable.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "store/Csv.h"
-#include "store/FieldKinds.h"
-#include "store/NumberText.h"
-#include "store/ResultReader.h"
+#include "store/data/ResultReader.h"
+#include "store/ledger/Csv.h"
+#include "store/values/FieldKinds.h"
+#include "store/values/NumberText.h"
 
 namespace cli {
 namespace {
@@ -26,10 +26,9 @@ std::size_t displayWidth(const std::string& s)
             for (int k = 1; k < len && i + k < s.size(); ++k)
                 cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         }
-        width += (cp >= 0x1100 && (cp <= 0x115F || (cp >= 0x2E80 && cp <= 0xA4CF) ||
-                                   (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-                                   (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
-                                   (cp >= 0xFFE0 && cp <= 0xFFE6)))
+        width += (cp >= 0x1100 && (cp <= 0x115F || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
+                                   (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+                                   (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6)))
                      ? 2
                      : 1;
         i += len;

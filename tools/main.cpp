@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "store/Errors.h"
+#include "store/values/Errors.h"
 #include "tools/Args.h"
 #include "tools/Commands.h"
 

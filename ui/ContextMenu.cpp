@@ -22,7 +22,10 @@ public:
     std::vector<MenuEntry> entries;
 };
 
-EntryList* entriesOf(QWidget* widget) { return widget->findChild<EntryList*>(QString::fromLatin1(kEntries), Qt::FindDirectChildrenOnly); }
+EntryList* entriesOf(QWidget* widget)
+{
+    return widget->findChild<EntryList*>(QString::fromLatin1(kEntries), Qt::FindDirectChildrenOnly);
+}
 
 }  // namespace
 

@@ -144,15 +144,9 @@ void DataGrid::revealRow(long long row, ScrollHint hint)
     int visible = visibleRowCount();
     long long top = top_;
     switch (hint) {
-    case PositionAtTop:
-        top = row;
-        break;
-    case PositionAtBottom:
-        top = row - visible + 1;
-        break;
-    case PositionAtCenter:
-        top = row - visible / 2;
-        break;
+    case PositionAtTop: top = row; break;
+    case PositionAtBottom: top = row - visible + 1; break;
+    case PositionAtCenter: top = row - visible / 2; break;
     default:
         if (row < top)
             top = row;
@@ -299,30 +293,14 @@ bool DataGrid::handleKey(int key, Qt::KeyboardModifiers mods)
     if (!ds)
         return false;
     switch (key) {
-    case Qt::Key_Up:
-        ctrl ? ds->moveTo(top_) : ds->prior();
-        return true;
-    case Qt::Key_Down:
-        ctrl ? ds->moveTo(bottomVisibleRow()) : ds->next();
-        return true;
-    case Qt::Key_Left:
-        ctrl ? setColumnVisual(0) : ds->prior();
-        return true;
-    case Qt::Key_Right:
-        ctrl ? setColumnVisual(model_->columnCount() - 1) : ds->next();
-        return true;
-    case Qt::Key_PageUp:
-        ctrl ? ds->moveTo(top_) : ds->moveBy(-visibleRowCount());
-        return true;
-    case Qt::Key_PageDown:
-        ctrl ? ds->moveTo(bottomVisibleRow()) : ds->moveBy(visibleRowCount());
-        return true;
-    case Qt::Key_Home:
-        ds->first();
-        return true;
-    case Qt::Key_End:
-        ds->last();
-        return true;
+    case Qt::Key_Up: ctrl ? ds->moveTo(top_) : ds->prior(); return true;
+    case Qt::Key_Down: ctrl ? ds->moveTo(bottomVisibleRow()) : ds->next(); return true;
+    case Qt::Key_Left: ctrl ? setColumnVisual(0) : ds->prior(); return true;
+    case Qt::Key_Right: ctrl ? setColumnVisual(model_->columnCount() - 1) : ds->next(); return true;
+    case Qt::Key_PageUp: ctrl ? ds->moveTo(top_) : ds->moveBy(-visibleRowCount()); return true;
+    case Qt::Key_PageDown: ctrl ? ds->moveTo(bottomVisibleRow()) : ds->moveBy(visibleRowCount()); return true;
+    case Qt::Key_Home: ds->first(); return true;
+    case Qt::Key_End: ds->last(); return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         if (options_ & Tabs)
@@ -336,8 +314,7 @@ bool DataGrid::handleKey(int key, Qt::KeyboardModifiers mods)
         if (ctrl && !readOnly_)
             deleteWithConfirmation();
         return true;
-    default:
-        return false;  // Insert, F2, Enter and typing: nothing, as nothing is edited here
+    default: return false;  // Insert, F2, Enter and typing: nothing, as nothing is edited here
     }
 }
 

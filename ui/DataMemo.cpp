@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "store/Errors.h"
+#include "store/values/Errors.h"
 #include "ui/MessageDialogs.h"
 
 namespace ui {
@@ -22,10 +22,8 @@ bool changesText(const QKeyEvent* e)
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return true;
-    default:
-        break;
+    case Qt::Key_Enter: return true;
+    default: break;
     }
     if (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
         return false;
@@ -64,8 +62,7 @@ void DataMemo::dataEvent(DataEvent event)
         if (!fieldFound_) {
             showField();
             updateReadOnly();
-            throw store::DatabaseError(objectName().toStdString() + ": Field '" + field_.toStdString() +
-                                       "' not found");
+            throw store::DatabaseError(objectName().toStdString() + ": Field '" + field_.toStdString() + "' not found");
         }
     } else if (event == DataEvent::Closed) {
         fieldFound_ = false;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "store/Dataset.h"
+#include "store/data/Dataset.h"
 
 namespace ui {
 

@@ -17,12 +17,8 @@ GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 void GridModel::apply(DataEvent event, store::Dataset* dataSet)
 {
     switch (event) {
-    case DataEvent::Opened:
-        reset(dataSet);
-        break;
-    case DataEvent::Closed:
-        reset(nullptr);
-        break;
+    case DataEvent::Opened: reset(dataSet); break;
+    case DataEvent::Closed: reset(nullptr); break;
     default:
         if (dataSet_)
             placeWindow(start_, true);
@@ -109,12 +105,9 @@ GridModel::Mark GridModel::markAt(int row) const
     if (row < 0 || row != currentRow())
         return Mark::None;
     switch (dataSet_->state()) {
-    case DataSetState::Insert:
-        return Mark::Insert;
-    case DataSetState::Edit:
-        return Mark::Edit;
-    default:
-        return Mark::Current;
+    case DataSetState::Insert: return Mark::Insert;
+    case DataSetState::Edit: return Mark::Edit;
+    default: return Mark::Current;
     }
 }
 

@@ -7,7 +7,7 @@
 // is read as it is scrolled is read a page at a time as the window reaches its end.
 #include <QAbstractTableModel>
 
-#include "store/Dataset.h"
+#include "store/data/Dataset.h"
 
 namespace ui {
 

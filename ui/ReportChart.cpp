@@ -15,17 +15,17 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "store/DateText.h"
-#include "store/Report.h"
+#include "store/ledger/Report.h"
+#include "store/values/DateText.h"
 #include "ui/FormFont.h"
 #include "ui/SaveFile.h"
 
 namespace ui {
 namespace {
 
-constexpr int kPieSlices = 10;         // the largest items; the rest share one slice
+constexpr int kPieSlices = 10;           // the largest items; the rest share one slice
 constexpr double kPieLabelShare = 0.03;  // smaller slices carry no label, only a legend entry
-constexpr int kUprightLabels = 12;     // more categories than this are written sideways
+constexpr int kUprightLabels = 12;       // more categories than this are written sideways
 
 // Income keeps the ledger's green, expense the skin's red accent.
 const QColor kIncome(0x4e, 0x8a, 0x3e);
@@ -101,8 +101,7 @@ QBarSet* barSet(const QString& name, const QColor& colour)
 QChart* monthChart(const store::Report& report, const QString& period)
 {
     QChart* chart = styledChart(QStringLiteral("收支（按月） %1").arg(period));
-    const store::Report months =
-        report.grouping == store::ReportGrouping::Month ? report : store::monthTotals(report);
+    const store::Report months = report.grouping == store::ReportGrouping::Month ? report : store::monthTotals(report);
     QBarSet* income = barSet(QStringLiteral("收入"), kIncome);
     QBarSet* expense = barSet(QStringLiteral("支出"), expenseColour());
     auto* balance = new QLineSeries;

@@ -14,7 +14,7 @@ class QWidget;
 namespace store {
 struct Report;
 struct ReportPeriod;
-}
+}  // namespace store
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 #include "ui/ResultActions.h"
 
-#include "store/Csv.h"
-#include "store/Dataset.h"
+#include "store/data/Dataset.h"
+#include "store/ledger/Csv.h"
 #include "ui/SaveFile.h"
 
 namespace ui {
@@ -34,8 +34,8 @@ QString categoryText(store::Dataset& ds, long long row, int field)
 
 void exportCsv(QWidget* parent, const QString& suggestedName, const std::function<void(std::ostream&)>& write)
 {
-    const QString path = askSaveFileName(parent, QStringLiteral("导出 CSV"), suggestedName,
-                                         {QStringLiteral("CSV 文件 (*.csv)")});
+    const QString path =
+        askSaveFileName(parent, QStringLiteral("导出 CSV"), suggestedName, {QStringLiteral("CSV 文件 (*.csv)")});
     if (path.isEmpty())
         return;
     writeFileAtomically(path, [&](std::ostream& out) {

@@ -43,7 +43,8 @@ private:
 
 [[noreturn]] void cannotWrite(const QString& path, const QString& reason)
 {
-    throw std::runtime_error(QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason).toStdString());
+    throw std::runtime_error(
+        QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason).toStdString());
 }
 
 // "CSV 文件 (*.csv)" -> "csv"

@@ -15,10 +15,7 @@
 #include <optional>
 
 // Q_INIT_RESOURCE must name the generated function from the global namespace.
-static void registerLedgerResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
+static void registerLedgerResources() { Q_INIT_RESOURCE(resources); }
 
 namespace ui {
 namespace {
@@ -32,7 +29,7 @@ constexpr qsizetype kMaxSkinBytes = 16 * 1024 * 1024;
 
 struct SkinData {
     QPalette palette;
-    QString sheet; // already scoped to skinned widgets
+    QString sheet;  // already scoped to skinned widgets
 };
 
 // ---- package -------------------------------------------------------------
@@ -41,8 +38,8 @@ QByteArray unpack(const QByteArray& package)
 {
     if (package.size() <= 4)
         return {};
-    const auto declared = (quint32(quint8(package[0])) << 24) | (quint32(quint8(package[1])) << 16)
-                        | (quint32(quint8(package[2])) << 8) | quint32(quint8(package[3]));
+    const auto declared = (quint32(quint8(package[0])) << 24) | (quint32(quint8(package[1])) << 16) |
+                          (quint32(quint8(package[2])) << 8) | quint32(quint8(package[3]));
     if (declared == 0 || declared > kMaxSkinBytes)
         return {};
     // qUncompress reports corrupt data through qWarning; a bad package is
@@ -68,8 +65,8 @@ void readPalette(QStringView block, QPalette& palette)
         const auto names = words[0].split(u':');
         bool okRole = false, okGroup = true;
         const int role = roles.keyToValue(names.last().toLatin1().constData(), &okRole);
-        const int group = names.size() == 2 ? groups.keyToValue(names[0].toLatin1().constData(), &okGroup)
-                                            : int(QPalette::All);
+        const int group =
+            names.size() == 2 ? groups.keyToValue(names[0].toLatin1().constData(), &okGroup) : int(QPalette::All);
         if (colour.isValid() && okRole && okGroup)
             palette.setColor(QPalette::ColorGroup(group), QPalette::ColorRole(role), colour);
     }
@@ -117,7 +114,7 @@ QString scopeSelector(QStringView selector)
             break;
         }
     }
-    if (at == subject) // a bare "::title" or ":hover" means "any widget"
+    if (at == subject)  // a bare "::title" or ":hover" means "any widget"
         s.insert(at, u'*');
     s.insert(at == subject ? at + 1 : at, QLatin1String("[%1=\"true\"]").arg(QLatin1String(kSkinned)));
     return s;
@@ -182,8 +179,8 @@ bool isPopup(const QWidget* w)
 // The drop-down month calendar of a date edit.
 bool isDatePopup(const QWidget* w)
 {
-    return w->isWindow() && w->windowType() == Qt::Popup
-        && qobject_cast<const QDateTimeEdit*>(w->parentWidget()) != nullptr;
+    return w->isWindow() && w->windowType() == Qt::Popup &&
+           qobject_cast<const QDateTimeEdit*>(w->parentWidget()) != nullptr;
 }
 
 // ---- the engine ----------------------------------------------------------
@@ -253,10 +250,8 @@ protected:
             return false;
         auto* w = static_cast<QWidget*>(obj);
         switch (event->type()) {
-        case QEvent::Create: // sent from QWidget's constructor: before anything asks the style
-        case QEvent::Polish:
-            mark(w);
-            break;
+        case QEvent::Create:  // sent from QWidget's constructor: before anything asks the style
+        case QEvent::Polish: mark(w); break;
         case QEvent::DynamicPropertyChange:
             if (static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kTag)
                 refresh(w);
@@ -265,8 +260,7 @@ protected:
             if (w->testAttribute(Qt::WA_WState_Polished))
                 refresh(w);
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }
@@ -301,7 +295,7 @@ private:
 
 QPointer<SkinEngine> g_engine;
 
-} // namespace
+}  // namespace
 
 void initResources()
 {
@@ -338,10 +332,7 @@ void removeSkin(QApplication&)
     delete g_engine.data();
 }
 
-bool skinActive()
-{
-    return !g_engine.isNull();
-}
+bool skinActive() { return !g_engine.isNull(); }
 
 bool keepsNativeLook(const QWidget* widget)
 {
@@ -355,4 +346,4 @@ bool keepsNativeLook(const QWidget* widget)
     return false;
 }
 
-} // namespace ui
+}  // namespace ui

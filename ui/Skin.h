@@ -63,4 +63,4 @@ bool skinActive();
 // (independent of whether a skin is installed).
 bool keepsNativeLook(const QWidget* widget);
 
-} // namespace ui
+}  // namespace ui

@@ -23,8 +23,11 @@ TEST(AboutBox, ShowsTheStudioAtItsDesignedPlace)
     EXPECT_TRUE(control<QLabel>(&about, "Label3")->text().startsWith("Email: "));
     EXPECT_FALSE(control<QLabel>(&about, "Label2")->text().isEmpty());
     EXPECT_EQ(control<QPushButton>(&about, "Button1")->text(), QString::fromUtf8("确定(&O)"));
-    for (QLabel* label : {control<QLabel>(&about, "Label1"), control<QLabel>(&about, "Label3"), control<QLabel>(&about, "Label2")})
-        EXPECT_TRUE(control<QGroupBox>(&about, "GroupBox1")->geometry().contains(label->geometry().translated(control<QGroupBox>(&about, "GroupBox1")->pos())))
+    for (QLabel* label :
+         {control<QLabel>(&about, "Label1"), control<QLabel>(&about, "Label3"), control<QLabel>(&about, "Label2")})
+        EXPECT_TRUE(control<QGroupBox>(&about, "GroupBox1")
+                        ->geometry()
+                        .contains(label->geometry().translated(control<QGroupBox>(&about, "GroupBox1")->pos())))
             << label->objectName().toStdString() << " is not clipped";
 }
 
@@ -59,9 +62,12 @@ bool keyCloses(AboutBox& about, const KeyCase& k)
 TEST(AboutBox, KeysThatPressTheButton)
 {
     const KeyCase cases[] = {
-        {"Enter", Qt::Key_Return, Qt::NoModifier, true}, {"Space", Qt::Key_Space, Qt::NoModifier, true},
-        {"O", Qt::Key_O, Qt::NoModifier, true},          {"Shift+O", Qt::Key_O, Qt::ShiftModifier, true},
-        {"Alt+O", Qt::Key_O, Qt::AltModifier, true},     {"Esc does nothing", Qt::Key_Escape, Qt::NoModifier, false},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, true},
+        {"Space", Qt::Key_Space, Qt::NoModifier, true},
+        {"O", Qt::Key_O, Qt::NoModifier, true},
+        {"Shift+O", Qt::Key_O, Qt::ShiftModifier, true},
+        {"Alt+O", Qt::Key_O, Qt::AltModifier, true},
+        {"Esc does nothing", Qt::Key_Escape, Qt::NoModifier, false},
         {"other letter", Qt::Key_X, Qt::NoModifier, false},
     };
     AboutBox about;

@@ -16,7 +16,7 @@
 #include "app/DeletedRowsDialog.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "store/LedgerEntry.h"
+#include "store/ledger/LedgerEntry.h"
 #include "tests/ui/Controls.h"
 #include "tests/ui/LedgerFolder.h"
 #include "ui/ContextMenu.h"

@@ -12,7 +12,7 @@
 
 #include "app/AboutBox.h"
 #include "app/MainWindow.h"
-#include "store/Ledger.h"
+#include "store/ledger/Ledger.h"
 #include "tests/ui/Controls.h"
 #include "tests/ui/DialogRecorder.h"
 #include "tests/ui/LedgerFolder.h"
@@ -49,7 +49,10 @@ protected:
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
-    void click(Nav::Button b) { QTest::mouseClick(control<Nav>(form.get(), "DBNavigator1")->button(b), Qt::LeftButton); }
+    void click(Nav::Button b)
+    {
+        QTest::mouseClick(control<Nav>(form.get(), "DBNavigator1")->button(b), Qt::LeftButton);
+    }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(grid(), Qt::Key(k), mods); }
     long long current() const { return table().currentRow(); }
     int gridRow() const { return grid()->currentIndex().row(); }

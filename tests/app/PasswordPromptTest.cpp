@@ -15,7 +15,7 @@
 #include "app/MainWindow.h"
 #include "app/PasswordPrompt.h"
 #include "app/Startup.h"
-#include "store/LedgerFile.h"
+#include "store/ledger/LedgerFile.h"
 #include "tests/ui/Controls.h"
 #include "tests/ui/DialogRecorder.h"
 #include "tests/ui/LedgerFolder.h"
@@ -155,8 +155,8 @@ TEST(PasswordPrompt, AMissingOrDamagedFileNeverAsks)
     const Case cases[] = {
         {"no db1.mdb", [] {}},
         {"cut mid-page", [] { std::ofstream(store::kDefaultLedgerFile) << std::string(5000, 'x'); }},
-        {"a database without encryption", [] { std::ofstream(store::kDefaultLedgerFile) << "SQLite format 3" << '\0'
-                                                                                            << std::string(4080, '\0'); }},
+        {"a database without encryption",
+         [] { std::ofstream(store::kDefaultLedgerFile) << "SQLite format 3" << '\0' << std::string(4080, '\0'); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,7 +9,7 @@
 #include "app/Startup.h"
 #include "entry/EntryDialog.h"
 #include "query/QueryWindow.h"
-#include "store/Errors.h"
+#include "store/values/Errors.h"
 #include "tests/ui/LedgerFolder.h"
 #include "ui/Skin.h"
 
@@ -32,9 +32,9 @@ TEST(StartupFailure, TextFollowsTheFixedFormat)
         {"empty message", "", "Exception EEngineError in module plumeth at 0001A2B3.\n"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(app::startupFailureText("EEngineError", "plumeth", 0x1a2b3, QString::fromUtf8(c.message))
-                      .toStdString(),
-                  c.text)
+        EXPECT_EQ(
+            app::startupFailureText("EEngineError", "plumeth", 0x1a2b3, QString::fromUtf8(c.message)).toStdString(),
+            c.text)
             << c.name;
 }
 

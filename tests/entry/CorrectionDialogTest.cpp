@@ -43,7 +43,10 @@ protected:
 
 public:
     template <class W>
-    W* in(const char* name) const { return control<W>(correction, name); }
+    W* in(const char* name) const
+    {
+        return control<W>(correction, name);
+    }
 
 protected:
     ui::DataGrid* grid() const { return control<ui::DataGrid>(&program->mainWindow(), "DBGrid1"); }

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "store/DateText.h"
+#include "store/values/DateText.h"
 #include "tests/entry/EntryFixture.h"
 
 namespace entrytest {
@@ -24,14 +24,13 @@ struct Controls {
     bool operator==(const Controls&) const = default;
 };
 
-
 class EntryAppend : public EntryDialogTest {
 protected:
     Controls controls() const
     {
-        return {nameBox()->currentText(), unitBox()->currentText(), priceEdit()->text(),
-                quantityEdit()->text(),     subtotalEdit()->text(),     remarksEdit()->toPlainText(),
-                incomeCheck()->isChecked(),   changeDateCheck()->isChecked(),   datePicker()->date()};
+        return {nameBox()->currentText(),   unitBox()->currentText(),       priceEdit()->text(),
+                quantityEdit()->text(),     subtotalEdit()->text(),         remarksEdit()->toPlainText(),
+                incomeCheck()->isChecked(), changeDateCheck()->isChecked(), datePicker()->date()};
     }
 
     // The row the ledger dataset and the main grid stand on.
@@ -160,9 +159,8 @@ TEST_F(EntryAppend, FailedAppendLeavesNothingBehindAndResetsNothing)
         {"subtotal box never entered", "a", "3", "2", "", "'' is not a valid floating point value."},
         {"post refused by the file", "refused", "3", "2", "6", "row refused."},
     };
-    const char* refuse =
-        "CREATE TRIGGER refuse BEFORE INSERT ON table1 WHEN NEW.名称 = 'refused' "
-        "BEGIN SELECT RAISE(ABORT, 'row refused'); END";
+    const char* refuse = "CREATE TRIGGER refuse BEFORE INSERT ON table1 WHEN NEW.名称 = 'refused' "
+                         "BEGIN SELECT RAISE(ABORT, 'row refused'); END";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         start(kLookup, refuse);

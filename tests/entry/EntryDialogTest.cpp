@@ -52,15 +52,15 @@ TEST_F(EntryDialogTest, TabWalksTheFocusOrder)
     start();
     showDialog();
     DialogRecorder boxes;
-        ASSERT_EQ(focus(), remarksEdit()) << "first focus";
+    ASSERT_EQ(focus(), remarksEdit()) << "first focus";
     auto walk = [&](const std::vector<QWidget*>& order, Qt::KeyboardModifiers mods) {
         for (QWidget* expected : order) {
             QTest::keyClick(focus(), Qt::Key_Tab, mods);
             EXPECT_TRUE(waitFor([&] { return focus() == expected; })) << expected->objectName().toStdString();
         }
     };
-    walk({appendButton(), nameBox(), unitBox(), priceEdit(), quantityEdit(), subtotalEdit(),
-          incomeCheck(), changeDateCheck(), closeButton(), remarksEdit()},
+    walk({appendButton(), nameBox(), unitBox(), priceEdit(), quantityEdit(), subtotalEdit(), incomeCheck(),
+          changeDateCheck(), closeButton(), remarksEdit()},
          Qt::NoModifier);
     walk({closeButton(), changeDateCheck()}, Qt::ShiftModifier);
     QTest::keyClick(changeDateCheck(), Qt::Key_Space);
@@ -102,10 +102,10 @@ TEST_F(EntryDialogTest, ControlsAreNamedByTheirLabelsAndCaptions)
         const char* name;
     };
     const Case cases[] = {
-        {nameBox(), "名称"},    {unitBox(), "单位"},     {priceEdit(), "单价"},
-        {quantityEdit(), "数量"}, {subtotalEdit(), "小计"},  {remarksEdit(), "备注"},
-        {datePicker(), "日期"}, {incomeCheck(), "收入"}, {changeDateCheck(), "修改时间"},
-        {appendButton(), "追加"},      {closeButton(), "关闭(C)"},
+        {nameBox(), "名称"},      {unitBox(), "单位"},        {priceEdit(), "单价"},
+        {quantityEdit(), "数量"}, {subtotalEdit(), "小计"},   {remarksEdit(), "备注"},
+        {datePicker(), "日期"},   {incomeCheck(), "收入"},    {changeDateCheck(), "修改时间"},
+        {appendButton(), "追加"}, {closeButton(), "关闭(C)"},
     };
     for (const auto& c : cases) {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.widget);
@@ -127,13 +127,14 @@ struct ListCase {
 TEST_F(EntryDialogTest, ListsHoldOneEntryPerLookupRowUpToANull)
 {
     const ListCase cases[] = {
-        {"duplicates and an empty unit", "('香烟','包'),('香烟',''),('大米','公斤')",
-         {"香烟", "香烟", "大米"}, {"包", "", "公斤"}, false},
+        {"duplicates and an empty unit",
+         "('香烟','包'),('香烟',''),('大米','公斤')",
+         {"香烟", "香烟", "大米"},
+         {"包", "", "公斤"},
+         false},
         {"empty form2", "", {}, {}, false},
-        {"Null name in the third row", "('a','x'),('b','y'),(NULL,'z'),('d','w')",
-         {"a", "b"}, {"x", "y"}, true},
-        {"Null unit in the third row", "('a','x'),('b','y'),('c',NULL),('d','w')",
-         {"a", "b", "c"}, {"x", "y"}, true},
+        {"Null name in the third row", "('a','x'),('b','y'),(NULL,'z'),('d','w')", {"a", "b"}, {"x", "y"}, true},
+        {"Null unit in the third row", "('a','x'),('b','y'),('c',NULL),('d','w')", {"a", "b", "c"}, {"x", "y"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,15 +14,15 @@
 #include <string>
 #include <string_view>
 
-#include "store/Connection.h"
-#include "store/Dialect.h"
-#include "store/Errors.h"
-#include "store/LedgerFile.h"
+#include "store/engine/Connection.h"
+#include "store/ledger/LedgerFile.h"
+#include "store/sql/Dialect.h"
+#include "store/values/Errors.h"
 
 namespace {
 
-constexpr int kRowLimit = 200;            // rows read from one statement
-constexpr int kProgressCalls = 20000;     // times 1000 engine instructions for one statement
+constexpr int kRowLimit = 200;         // rows read from one statement
+constexpr int kProgressCalls = 20000;  // times 1000 engine instructions for one statement
 
 void check(bool ok)
 {
@@ -89,10 +89,7 @@ private:
         return folder;
     }
 
-    static int stopLongRun(void* self)
-    {
-        return ++static_cast<FuzzLedger*>(self)->progress_ > kProgressCalls;
-    }
+    static int stopLongRun(void* self) { return ++static_cast<FuzzLedger*>(self)->progress_ > kProgressCalls; }
 
     // What follows the first statement holds no second one (blanks, ";" or comments).
     static bool isEmptyTail(sqlite3* db, const char* tail)

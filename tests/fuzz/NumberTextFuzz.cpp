@@ -6,23 +6,28 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "store/Errors.h"
-#include "store/NumberText.h"
+#include "store/values/Errors.h"
+#include "store/values/NumberText.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
 }
 
-void readBack(double value, char separator) {
+void readBack(double value, char separator)
+{
     double magnitude = std::fabs(value);
-    if (!(magnitude == 0 || (magnitude > 1e-300 && magnitude < 1e300))) return;
+    if (!(magnitude == 0 || (magnitude > 1e-300 && magnitude < 1e300)))
+        return;
     double again = store::readNumberTextDouble(store::formatGeneral(value, separator), separator);
     check(std::fabs(again - value) <= 1e-14 * magnitude);
 }
 
-void readAs(std::string_view text, char separator) {
+void readAs(std::string_view text, char separator)
+{
     bool extended = true;
     try {
         long double value = store::readNumberTextExtended(text, separator);
@@ -50,7 +55,8 @@ void readAs(std::string_view text, char separator) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     std::string_view text(reinterpret_cast<const char*>(data), size);
     readAs(text, '.');
     readAs(text, ',');

@@ -161,7 +161,8 @@ TEST_F(QueryStatement, CtrlDeleteAsksAndOnlyOkDeletesFromTheLedger)
         EXPECT_EQ(boxes.seen()[0].text, "Delete record?");
         EXPECT_EQ(rowsInFile(), c.rowsAfter);
         bool deleted = c.rowsAfter == 29;
-        EXPECT_EQ(readFromFile("select count(*) from table1 where 名称='大米' and 单价=3.3").at(0), deleted ? "0" : "1");
+        EXPECT_EQ(readFromFile("select count(*) from table1 where 名称='大米' and 单价=3.3").at(0),
+                  deleted ? "0" : "1");
         EXPECT_EQ(form->statementQuery().currentRow(), 1);
         EXPECT_EQ(remarksMemo()->toPlainText(), QString::fromUtf8(deleted ? "" : "东北大米"));
     }

@@ -20,8 +20,7 @@ TEST_F(QueryTotal, StatementAndResultForTheObjectAndDates)
 {
     const StatementCase cases[] = {
         {"fresh window", [](QueryTotal&) {}, allItemsStatement("2008-7-20", "2008-7-20"), "15"},
-        {"全部 with a blank after it is a name",
-         [](QueryTotal& t) { t.type(t.itemBox(), QString::fromUtf8("全部 ")); },
+        {"全部 with a blank after it is a name", [](QueryTotal& t) { t.type(t.itemBox(), QString::fromUtf8("全部 ")); },
          nameStatement("全部 ", "2008-7-20", "2008-7-20"), ""},
         {"全部 with a blank before it is a name",
          [](QueryTotal& t) { t.type(t.itemBox(), QString::fromUtf8(" 全部")); },
@@ -38,8 +37,7 @@ TEST_F(QueryTotal, StatementAndResultForTheObjectAndDates)
         {"all items over the first twenty days", [](QueryTotal& t) { t.stepDay(t.fromPicker(), -19); },
          allItemsStatement("2008-7-1", "2008-7-20"), "492.700002670288"},
         {"start after end is passed on in picker order; the dialect's BETWEEN swaps the bounds",
-         [](QueryTotal& t) { t.stepDay(t.toPicker(), -1); },
-         allItemsStatement("2008-7-20", "2008-7-19"), "30"},
+         [](QueryTotal& t) { t.stepDay(t.toPicker(), -1); }, allItemsStatement("2008-7-20", "2008-7-19"), "30"},
         {"a name that matches no row", [](QueryTotal& t) { t.type(t.itemBox(), QString::fromUtf8("不存在")); },
          nameStatement("不存在", "2008-7-20", "2008-7-20"), ""},
     };

@@ -6,12 +6,12 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QCryptographicHash>
 #include <QDateEdit>
 #include <QFile>
+#include <QGroupBox>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -25,10 +25,10 @@
 #include "app/Program.h"
 #include "app/Startup.h"
 #include "query/QueryWindow.h"
-#include "store/Connection.h"
-#include "store/Ledger.h"
-#include "store/LedgerFile.h"
-#include "store/QueryDataset.h"
+#include "store/data/QueryDataset.h"
+#include "store/engine/Connection.h"
+#include "store/ledger/Ledger.h"
+#include "store/ledger/LedgerFile.h"
 #include "tests/ui/Controls.h"
 #include "tests/ui/LedgerFolder.h"
 #include "ui/DataGrid.h"

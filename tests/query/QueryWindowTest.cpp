@@ -59,8 +59,10 @@ TEST_F(QueryWindowTest, HasTheDocumentedShape)
     EXPECT_EQ(statementBox()->geometry(), QRect(6, 5, 369, 21));
     EXPECT_EQ(closeButton()->geometry(), QRect(437, 8, 75, 25));
 
-    const std::pair<QLabel*, const char*> labels[] = {
-        {control<QLabel>(form, "Label1"), "对象："}, {control<QLabel>(form, "Label2"), "起始时间："}, {control<QLabel>(form, "Label3"), "终止时间："}, {control<QLabel>(form, "Label4"), "查询结果："}};
+    const std::pair<QLabel*, const char*> labels[] = {{control<QLabel>(form, "Label1"), "对象："},
+                                                      {control<QLabel>(form, "Label2"), "起始时间："},
+                                                      {control<QLabel>(form, "Label3"), "终止时间："},
+                                                      {control<QLabel>(form, "Label4"), "查询结果："}};
     for (auto [label, text] : labels)
         EXPECT_EQ(label->text(), QString::fromUtf8(text));
     EXPECT_EQ(totalButton()->text(), QString::fromUtf8("查询(&Q)"));
@@ -70,10 +72,11 @@ TEST_F(QueryWindowTest, HasTheDocumentedShape)
 
     EXPECT_EQ(itemBox()->currentText(), QString::fromUtf8("全部"));
     EXPECT_EQ(statementBox()->currentText(), "select * from table1");
-    EXPECT_EQ(items(statementBox()),
-              fromUtf8({"select sum(小计) as 支出 from table1 where 收支=False and 日期 between #2008-7-1# and #2008-7-20#",
-                        "select * from table1 where 日期 between #2008-7-1# and #2008-7-20#",
-                        "select * from table1 where   名称='香烟'"}));
+    EXPECT_EQ(
+        items(statementBox()),
+        fromUtf8({"select sum(小计) as 支出 from table1 where 收支=False and 日期 between #2008-7-1# and #2008-7-20#",
+                  "select * from table1 where 日期 between #2008-7-1# and #2008-7-20#",
+                  "select * from table1 where   名称='香烟'"}));
     EXPECT_EQ(fromPicker()->dateTime(), QDateTime(QDate(2008, 7, 20), QTime(15, 48, 52, 386)));
     EXPECT_EQ(toPicker()->dateTime(), QDateTime(QDate(2008, 7, 20), QTime(15, 49, 8, 459)));
     EXPECT_EQ(fromPicker()->text(), "2008-7-20");
@@ -96,9 +99,8 @@ TEST_F(QueryWindowTest, HasTheDocumentedShape)
 TEST_F(QueryWindowTest, ControlsCarryNamesAUserUnderstands)
 {
     const std::pair<QWidget*, const char*> names[] = {
-        {itemBox(), "对象"},       {fromPicker(), "起始时间"}, {toPicker(), "终止时间"},
-        {statementBox(), "查询语句"},   {totalGrid(), "查询结果"},         {resultGrid(), "查询记录"},
-        {remarksMemo(), "备注"},
+        {itemBox(), "对象"},       {fromPicker(), "起始时间"}, {toPicker(), "终止时间"}, {statementBox(), "查询语句"},
+        {totalGrid(), "查询结果"}, {resultGrid(), "查询记录"}, {remarksMemo(), "备注"},
     };
     for (auto [widget, name] : names)
         EXPECT_EQ(widget->accessibleName(), QString::fromUtf8(name)) << widget->objectName().toStdString();
@@ -137,8 +139,8 @@ TEST_F(QueryWindowTest, ObjectListKeepsTheLookupOrderAndStopsAtANullName)
 {
     const ListCase cases[] = {
         {"demo lookup", "", fromUtf8({"全部"}) + kDemoNames, 0},
-        {"duplicates and a 全部 row are kept",
-         "INSERT INTO form2 VALUES ('香烟','包'), ('全部','个')", fromUtf8({"全部"}) + kDemoNames + fromUtf8({"香烟", "全部"}), 0},
+        {"duplicates and a 全部 row are kept", "INSERT INTO form2 VALUES ('香烟','包'), ('全部','个')",
+         fromUtf8({"全部"}) + kDemoNames + fromUtf8({"香烟", "全部"}), 0},
         {"a Null name stops the list", "INSERT INTO form2 VALUES ('甲','个'), (NULL,'个'), ('乙','个')",
          fromUtf8({"全部"}) + kDemoNames + fromUtf8({"甲"}), 1},
         {"an empty lookup", "DELETE FROM form2", fromUtf8({"全部"}), 0},
@@ -209,7 +211,8 @@ TEST_F(QueryWindowTest, HidingAndShowingKeepsEverything)
 
 TEST_F(QueryWindowTest, CloseButtonStandsTwoButtonWidthsFromThePanelsRightEdge)
 {
-    const std::pair<int, int> widthToLeft[] = {{587, 437}, {800, 650}, {300, 150}, {150, 0}, {120, -30}, {40, -110}, {587, 437}};
+    const std::pair<int, int> widthToLeft[] = {{587, 437}, {800, 650}, {300, 150}, {150, 0},
+                                               {120, -30}, {40, -110}, {587, 437}};
     openWindow();
     for (auto [width, left] : widthToLeft) {
         SCOPED_TRACE(width);

@@ -50,7 +50,8 @@ protected:
 
     static long long rowsNamed(const char* name)
     {
-        return std::stoll(readFromFile(std::string("select count(*) as n from table1 where 名称='") + name + "'").at(0));
+        return std::stoll(
+            readFromFile(std::string("select count(*) as n from table1 where 名称='") + name + "'").at(0));
     }
 };
 

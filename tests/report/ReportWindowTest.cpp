@@ -20,9 +20,9 @@
 #include "query/QueryWindow.h"
 #include "report/ChartWindow.h"
 #include "report/ReportWindow.h"
-#include "store/LedgerFile.h"
-#include "store/QueryDataset.h"
-#include "store/TableDataset.h"
+#include "store/data/QueryDataset.h"
+#include "store/data/TableDataset.h"
+#include "store/ledger/LedgerFile.h"
 #include "tests/report/Popups.h"
 #include "tests/store/CsvReader.h"
 #include "tests/ui/Controls.h"
@@ -191,12 +191,9 @@ TEST_F(ReportWindowTest, TableAndChartFollowThePeriodAndTheGrouping)
     choose(periodBox(), QString::fromUtf8("全部"));
     EXPECT_FALSE(fromPicker()->isEnabled());
     const Table byMonth = {
-        {"月份", "收入", "支出", "结余", "笔数"},
-        {"2008-07", "4000.00", "636.90", "3363.10", "30"},
-        {"2008-08", "3500.00", "30.00", "3470.00", "2"},
-        {"2008-09", "0.00", "0.00", "0.00", "0"},
-        {"2008-10", "0.00", "52.00", "-52.00", "1"},
-        {"(无日期)", "0.00", "9.90", "-9.90", "1"},
+        {"月份", "收入", "支出", "结余", "笔数"},        {"2008-07", "4000.00", "636.90", "3363.10", "30"},
+        {"2008-08", "3500.00", "30.00", "3470.00", "2"}, {"2008-09", "0.00", "0.00", "0.00", "0"},
+        {"2008-10", "0.00", "52.00", "-52.00", "1"},     {"(无日期)", "0.00", "9.90", "-9.90", "1"},
         {"合计", "7500.00", "728.80", "6771.20", "34"},
     };
     EXPECT_EQ(shownTable(), byMonth);

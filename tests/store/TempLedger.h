@@ -12,9 +12,10 @@
 #include <iterator>
 #include <string>
 
-#include "store/Connection.h"
-#include "store/Errors.h"
-#include "store/LedgerFile.h"
+#include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
+#include "store/ledger/LedgerFile.h"
+#include "store/values/Errors.h"
 
 namespace testutil {
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The table of dialect cases (tests/dialect/cases.tsv) through `plumeth-cli sql --csv`, on a
+# The table of dialect cases (tests/store/sql/cases.tsv) through `plumeth-cli sql --csv`, on a
 # ledger that the engine's own shell filled with the table's rows.
 set -u
 cli="$1/plumeth-cli"
-cases="$(cd "$(dirname "$0")/../dialect" && pwd)/cases.tsv"
+cases="$(cd "$(dirname "$0")/../store/sql" && pwd)/cases.tsv"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"

@@ -4,11 +4,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "store/Connection.h"
-#include "store/Ledger.h"
-#include "store/Errors.h"
-#include "store/QueryDataset.h"
-#include "store/TableDataset.h"
+#include "store/data/QueryDataset.h"
+#include "store/data/TableDataset.h"
+#include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
+#include "store/ledger/Ledger.h"
+#include "store/values/Errors.h"
 #include "tests/ui/DialogRecorder.h"
 #include "tests/ui/LedgerFolder.h"
 #include "ui/DataGrid.h"

@@ -13,10 +13,10 @@
 #include <set>
 #include <string>
 
-#include "store/Connection.h"
-#include "store/Ledger.h"
-#include "store/QueryDataset.h"
-#include "store/TableDataset.h"
+#include "store/data/QueryDataset.h"
+#include "store/data/TableDataset.h"
+#include "store/engine/Connection.h"
+#include "store/ledger/Ledger.h"
 #include "tests/ui/LedgerFolder.h"
 #include "ui/DataGrid.h"
 

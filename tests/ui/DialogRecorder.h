@@ -106,15 +106,9 @@ private:
                 }
             QTest::keyClick(box, Qt::Key_Escape);  // no such button: do not hang
             return;
-        case How::Enter:
-            QTest::keyClick(box, Qt::Key_Return);
-            return;
-        case How::Escape:
-            QTest::keyClick(box, Qt::Key_Escape);
-            return;
-        case How::CloseBox:
-            box->close();
-            return;
+        case How::Enter: QTest::keyClick(box, Qt::Key_Return); return;
+        case How::Escape: QTest::keyClick(box, Qt::Key_Escape); return;
+        case How::CloseBox: box->close(); return;
         }
     }
 
@@ -139,4 +133,3 @@ inline const ConfirmAnswer kConfirmAnswers[] = {
     {"Esc", [](DialogRecorder& r) { r.escape(); }, false},
     {"close box", [](DialogRecorder& r) { r.closeBox(); }, false},
 };
-

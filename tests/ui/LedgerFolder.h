@@ -7,9 +7,10 @@
 
 #include <string>
 
-#include "store/Connection.h"
-#include "store/Ledger.h"
-#include "store/LedgerFile.h"
+#include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
+#include "store/ledger/Ledger.h"
+#include "store/ledger/LedgerFile.h"
 
 class LedgerFolder {
 public:

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "store/Errors.h"
+#include "store/values/Errors.h"
 #include "tests/ui/DialogRecorder.h"
 #include "ui/MessageDialogs.h"
 
@@ -80,8 +80,8 @@ TEST(MessageBoxes, StandInTheMiddleOfTheScreen)
     ui::confirm(QStringLiteral("Delete record?"));
     ASSERT_EQ(boxes.seen().size(), 3u);
     for (const auto& box : boxes.seen())
-        EXPECT_LE(box.offCentre.manhattanLength(), 2) << box.text.toStdString() << ": off by " << box.offCentre.x()
-                                                      << "," << box.offCentre.y();
+        EXPECT_LE(box.offCentre.manhattanLength(), 2)
+            << box.text.toStdString() << ": off by " << box.offCentre.x() << "," << box.offCentre.y();
 }
 
 TEST(Confirmation, OnlyOkConfirms)

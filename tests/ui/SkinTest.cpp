@@ -19,10 +19,7 @@
 
 namespace {
 
-QApplication& app()
-{
-    return *qApp;
-}
+QApplication& app() { return *qApp; }
 
 QByteArray readFile(const QString& path)
 {
@@ -142,10 +139,10 @@ TEST_F(SkinTest, PackageThatCannotBeUnpackedSwitchesSkinningOffSilently)
     static QStringList messages;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(ui::installSkin(app())); // a bad package also turns a working skin off
+        ASSERT_TRUE(ui::installSkin(app()));  // a bad package also turns a working skin off
         messages.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
         const bool applied = ui::applySkinPackage(app(), c.package);
         qInstallMessageHandler(previous);
 
@@ -166,16 +163,11 @@ TEST_F(SkinTest, TagRulesDecideWhatKeepsTheNativeLook)
         Nesting tags;
         bool native;
     } cases[] = {
-        {"control 99", {0, 0, 99}, true},
-        {"control 199", {0, 0, 199}, true},
-        {"control 1099", {0, 0, 1099}, true},
-        {"control -99 (the remainder keeps the sign)", {0, 0, -99}, false},
-        {"control -1", {0, 0, -1}, false},
-        {"control 98", {0, 0, 98}, false},
-        {"control 0", {0, 0, 0}, false},
-        {"inside a control tagged 99", {0, 99, 0}, true},
-        {"window 99", {99, 0, 0}, true},
-        {"window 199", {199, 0, 0}, false},
+        {"control 99", {0, 0, 99}, true},     {"control 199", {0, 0, 199}, true},
+        {"control 1099", {0, 0, 1099}, true}, {"control -99 (the remainder keeps the sign)", {0, 0, -99}, false},
+        {"control -1", {0, 0, -1}, false},    {"control 98", {0, 0, 98}, false},
+        {"control 0", {0, 0, 0}, false},      {"inside a control tagged 99", {0, 99, 0}, true},
+        {"window 99", {99, 0, 0}, true},      {"window 199", {199, 0, 0}, false},
         {"window -99", {-99, 0, 0}, false},
     };
     ASSERT_TRUE(ui::installSkin(app()));
@@ -211,4 +203,4 @@ TEST_F(SkinTest, DialogsAndMessageBoxesAreSkinnedButNotTheDropDownCalendar)
     EXPECT_EQ(calendar->palette().color(QPalette::Highlight), nativeHighlight_);
 }
 
-} // namespace
+}  // namespace

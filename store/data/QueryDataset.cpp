@@ -1,0 +1,72 @@
+#include "store/data/QueryDataset.h"
+
+#include <sqlite3.h>
+
+#include "store/data/KeysetSource.h"
+#include "store/data/ResultReader.h"
+#include "store/data/SchemaReader.h"
+#include "store/data/StreamSource.h"
+#include "store/engine/Connection.h"
+#include "store/engine/Statement.h"
+#include "store/sql/Dialect.h"
+#include "store/sql/StatementPreparation.h"
+#include "store/values/Errors.h"
+
+namespace store {
+namespace {
+
+// Whether the engine reads `sql` as one scan of a table in rowid order: then an updatable
+// statement's rows come in its keyset's order without the keyset.
+bool scansInRowidOrder(sqlite3* db, const std::string& sql)
+{
+    Statement plan(db, "EXPLAIN QUERY PLAN " + sql);
+    int steps = 0;
+    bool scan = false;
+    while (plan.step()) {
+        const char* detail = reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3));
+        std::string_view text = detail ? detail : "";
+        scan = ++steps == 1 && text.starts_with("SCAN TABLE ") && text.find(" INDEX ") == std::string_view::npos;
+    }
+    return scan && steps == 1;
+}
+
+// A parameter without a value is handed over as the text "0".
+std::vector<std::string> parameterValues(const Translation& t)
+{
+    return std::vector<std::string>(t.parameters.size(), "0");
+}
+
+}  // namespace
+
+Translation QueryDataset::translate()
+{
+    PreparedStatement prepared = prepareStatement(sql, macroChar);
+    prepared_ = prepared.text;
+    // Refuses anything but one SELECT; types its columns from the file's tables.
+    Translation t = translateStatement(prepared.text, schemaCache_.of(connection()->cursorHandle()));
+    engineText_ = t.sql;
+    return t;
+}
+
+std::unique_ptr<RowSource> QueryDataset::openSource()
+{
+    Translation t = translate();
+    if (t.updatable)
+        return std::make_unique<KeysetSource>(*connection(), t.table, t.keysetSql, t.columnsSql, parameterValues(t));
+    return std::make_unique<StreamSource>(*connection(), t.sql, parameterValues(t), t.fields);
+}
+
+std::unique_ptr<ResultReader> QueryDataset::readForward()
+{
+    if (!connection())
+        throw ConfigurationError("Cannot perform this operation without Database property");
+    connection()->open();
+    Translation t = translate();
+    // An updatable statement's rows come in the order its keyset gives them, here as in a
+    // window; only a plain scan gives that order by itself.
+    if (t.updatable && !scansInRowidOrder(connection()->cursorHandle(), t.sql))
+        return std::make_unique<ResultReader>(*connection(), t.keysetSql, t.columnsSql, parameterValues(t));
+    return std::make_unique<ResultReader>(*connection(), t.sql, parameterValues(t), t.fields);
+}
+
+}  // namespace store

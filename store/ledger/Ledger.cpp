@@ -1,0 +1,23 @@
+#include "store/ledger/Ledger.h"
+
+#include "store/ledger/KeptRows.h"
+#include "store/ledger/LedgerColumns.h"
+
+namespace store {
+
+Ledger::Ledger(std::string file, std::string password)
+    : connection_(file, password), dailyBackup_(file, password), ledgerTable_("DAOTable1", &connection_, kLedgerTable),
+      lookupTable_("DAOTable1", &connection_, kLookupTable)
+{
+    connection_.setBeforeChange([this] { dailyBackup_.beforeChange(connection_.handle()); });
+}
+
+Ledger::~Ledger() = default;
+
+void Ledger::tidyKeptRows()
+{
+    addKeptTable(connection_);
+    purgeDeletedRows(connection_);
+}
+
+}  // namespace store
