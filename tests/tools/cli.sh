@@ -49,8 +49,17 @@ check "long result, a wider text later" "很长很长很长的名称  1" "$(echo
 check "long result as csv" "11702 很长很长很长的名称,1" \
   "$("$cli" sql --csv db1.mdb "$long" | tr -d '\r' | awk 'END { print NR, $0 }')"
 
-check "add prints the single-precision subtotal" "6.59999990463257" \
+check "add prints the subtotal it stores" "6.6" \
   "$("$cli" add db1.mdb --name 糖 --unit 袋 --price 3.3 --quantity 2 --date 2008-7-2)"
+# The subtotal is the double-precision product, written with 15 significant digits.
+"$cli" init sub.mdb >/dev/null
+for c in "1.1 3 3.3" "19.99 3 59.97" "0.1 0.1 0.01" "1.000030517578125 1 1.00003051757813" "1E200 -1E200 -"; do
+  set -- $c
+  shown=$("$cli" add sub.mdb --name 糖 --unit 袋 --price "$1" --quantity "$2" 2>&1)
+  [ "$3" = - ] && { check "add $1 x $2" "Floating point overflow" "$shown"; continue; }
+  check "add $1 x $2" "$3" "$shown"
+  check "add $1 x $2 stores it" "$3" "$("$cli" sql --csv sub.mdb "select 小计 from table1" | tail -1 | tr -d '\r')"
+done
 check "add with a bad price" 1 "$(code "$cli" add db1.mdb --name 糖 --unit 袋 --price abc --quantity 2)"
 check "add message" "'abc' is not a valid floating point value" \
   "$("$cli" add db1.mdb --name 糖 --unit 袋 --price abc --quantity 2 2>&1)"
@@ -59,9 +68,9 @@ check "numbers in csv are written in the general form" "0.3,1E15,2.5000000000000
   "$("$cli" add db1.mdb --name 数 --unit 个 --price 0.30000000000000004 --quantity 1e15 --subtotal 2.5e-310 \
        --date 2008-7-3 >/dev/null && "$cli" sql --csv db1.mdb "select 单价, 数量, 小计, 单价 - 0.8 as d, 日期 from table1 where 名称='数'" |
      tr -d '\r' | tail -1)"
-check "total item" "6.59999990463257" "$("$cli" total db1.mdb --item 糖 --from 2008-7-1 --to 2008-7-2)"
+check "total item" "6.6" "$("$cli" total db1.mdb --item 糖 --from 2008-7-1 --to 2008-7-2)"
 check "total none" "" "$("$cli" total db1.mdb --item 无 --from 2008-7-1 --to 2008-7-20)"
-check "total all" "499.300002574921" "$("$cli" total db1.mdb --from 2008-7-1 --to 2008-7-20)"
+check "total all" "499.300002670288" "$("$cli" total db1.mdb --from 2008-7-1 --to 2008-7-20)"
 check "total with a quote" 1 "$(code "$cli" total db1.mdb --item "a'b" --from 2008-7-1 --to 2008-7-2)"
 check "total bad date" 2 "$(code "$cli" total db1.mdb --from 2008-13-1 --to 2008-7-2)"
 
