@@ -34,7 +34,7 @@ check "csv header" "名称,单位,单价,数量,小计,收支,备注,日期" "$(
 check "csv first row" "香烟,包,15,2,30,False,,2008-07-01" "$(echo "$csv" | sed -n 2p)"
 check "csv rows" 8 "$(echo "$csv" | wc -l)"
 check "preset 1" "支出
-492.700002670288" "$("$cli" sql --csv db1.mdb "select sum(小计) as 支出 from table1 where 收支=False and 日期 between #2008-7-1# and #2008-7-20#" | tr -d '\r')"
+492.7" "$("$cli" sql --csv db1.mdb "select sum(小计) as 支出 from table1 where 收支=False and 日期 between #2008-7-1# and #2008-7-20#" | tr -d '\r')"
 check "csv quoting" '"a,""b"""' "$("$cli" sql --csv db1.mdb "select 'a,\"b\"' as x from form2 where 名称='香烟'" | tr -d '\r' | tail -1)"
 
 check "csv of a calculated column" "香烟,60" \
@@ -70,7 +70,7 @@ check "numbers in csv are written in the general form" "0.3,1E15,2.5000000000000
      tr -d '\r' | tail -1)"
 check "total item" "6.6" "$("$cli" total db1.mdb --item 糖 --from 2008-7-1 --to 2008-7-2)"
 check "total none" "" "$("$cli" total db1.mdb --item 无 --from 2008-7-1 --to 2008-7-20)"
-check "total all" "499.300002670288" "$("$cli" total db1.mdb --from 2008-7-1 --to 2008-7-20)"
+check "total all" "499.3" "$("$cli" total db1.mdb --from 2008-7-1 --to 2008-7-20)"
 check "total with a quote" 1 "$(code "$cli" total db1.mdb --item "a'b" --from 2008-7-1 --to 2008-7-2)"
 check "total bad date" 2 "$(code "$cli" total db1.mdb --from 2008-13-1 --to 2008-7-2)"
 
