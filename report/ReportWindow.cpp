@@ -11,6 +11,7 @@
 #include "ui/FormFont.h"
 #include "ui/Images.h"
 #include "ui/MessageDialogs.h"
+#include "ui/NumberCell.h"
 #include "ui/ReportChart.h"
 #include "ui/ResultActions.h"
 #include "ui_ReportWindow.h"
@@ -69,6 +70,7 @@ void ReportWindow::setUpTable()
 {
     QTableView* table = form_->reportTable;
     table->setModel(model_);
+    table->setItemDelegate(new ui::NumberDelegate(table));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -13,6 +13,7 @@
 #include "ui/FormFont.h"
 #include "ui/IndicatorHeader.h"
 #include "ui/MessageDialogs.h"
+#include "ui/NumberCell.h"
 
 namespace ui {
 
@@ -44,6 +45,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
 {
     setVerticalHeader(new IndicatorHeader(this));
     setModel(model_);
+    setItemDelegate(new NumberDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);

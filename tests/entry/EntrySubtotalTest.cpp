@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "tests/entry/EntryFixture.h"
+#include "ui/NumberCell.h"
 
 namespace entrytest {
 namespace {
@@ -44,6 +45,16 @@ TEST_F(EntryDialogTest, SubtotalIsTheDoubleProductInGeneralForm)
         EXPECT_EQ(focus(), subtotalEdit()) << c.name;
         EXPECT_EQ(subtotalEdit()->text().toStdString(), c.shown) << c.name;
     }
+    // Once the focus has left it, a subtotal wider than the box shows rounded to fit; the box
+    // keeps every digit for the row.
+    QTest::keyClick(subtotalEdit(), Qt::Key_Tab);
+    auto* box = qobject_cast<ui::NumberEdit*>(subtotalEdit());
+    ASSERT_NE(box, nullptr);
+    tabIntoSubtotal("1.000030517578125", "1");
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(box->text(), "1.00003051757813");
+    EXPECT_TRUE(box->shownText().startsWith("1.0000")) << box->shownText().toStdString();
+    EXPECT_LT(box->shownText().size(), box->text().size());
 }
 
 struct BadSubtotalCase {
