@@ -163,5 +163,22 @@ TEST_F(EntryDialogTest, DateSwitchEnablesThePickerAndShowsTodayOnEveryChange)
     EXPECT_EQ(picker->date(), today) << "ticking always shows today";
 }
 
+// A date is typed with any of the usual separators; the focus stays in the box until Tab.
+TEST_F(EntryDialogTest, ADateTypedIntoThePickerSetsItAndKeepsTheFocus)
+{
+    start();
+    showDialog();
+    clickTick(changeDateCheck());
+    for (const char* typed : {"2008-7-2", "2008/7/2", "2008.7.2", "2008-07-02"}) {
+        SCOPED_TRACE(typed);
+        datePicker()->setDate(QDate(2026, 12, 12));
+        typeDate(datePicker(), typed);
+        EXPECT_EQ(datePicker()->date(), QDate(2008, 7, 2));
+        EXPECT_EQ(focus(), datePicker());
+    }
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_EQ(focus(), changeDateCheck()) << "Tab leaves the box";
+}
+
 }  // namespace
 }  // namespace entrytest

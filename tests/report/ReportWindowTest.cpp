@@ -228,6 +228,19 @@ TEST_F(ReportWindowTest, TableAndChartFollowThePeriodAndTheGrouping)
     EXPECT_TRUE(form->chart()->title().contains(QString::fromUtf8("2008-8-1 至 2008-8-31")));
 }
 
+// A typed date counts once it is finished (Enter, or leaving the box); the focus stays.
+TEST_F(ReportWindowTest, ADateTypedIntoAPickerSetsThePeriodAndKeepsTheFocus)
+{
+    openWindow();
+    typeDate(fromPicker(), "2008.7.2");
+    QTest::keyClick(fromPicker(), Qt::Key_Return);
+    EXPECT_EQ(fromPicker()->date(), QDate(2008, 7, 2));
+    EXPECT_EQ(QApplication::focusWidget(), fromPicker());
+    EXPECT_EQ(periodBox()->currentText(), QString::fromUtf8("自定义"));
+    EXPECT_EQ(toPicker()->date(), QDate(QDate::currentDate().year(), 12, 31)) << "nothing typed lands in the next box";
+    EXPECT_TRUE(form->chart()->title().contains(QString::fromUtf8("2008-7-2 至"))) << "the report follows";
+}
+
 TEST_F(ReportWindowTest, AnEmptyPeriodShowsAnEmptyTableAndSaysSoWithoutABox)
 {
     DialogRecorder boxes;
