@@ -10,9 +10,9 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "store/Connection.h"
-#include "store/Ledger.h"
-#include "store/TableDataset.h"
+#include "store/engine/Connection.h"
+#include "store/ledger/Ledger.h"
+#include "store/data/TableDataset.h"
 #include "tests/ui/LedgerFolder.h"
 #include "ui/DataGrid.h"
 #include "ui/FormFont.h"

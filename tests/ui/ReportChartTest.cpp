@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "store/Report.h"
+#include "store/ledger/Report.h"
 #include "ui/ReportChart.h"
 
 namespace {
