@@ -53,10 +53,8 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole: return text(cell);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter | (isAmount(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
-    case ui::kNumberRole:
-        return isAmount(index.column());
-    case Qt::FontRole:
-        return totals ? QVariant(totalsFont_) : QVariant();
+    case ui::kNumberRole: return isAmount(index.column());
+    case Qt::FontRole: return totals ? QVariant(totalsFont_) : QVariant();
     case Qt::ForegroundRole:
         if (isBalance(index.column()) && !cell.empty() && cell.front() == '-')
             return QApplication::palette().color(QPalette::Highlight);

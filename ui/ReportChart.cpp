@@ -27,9 +27,9 @@
 namespace ui {
 namespace {
 
-constexpr int kPieSlices = 10;         // the largest items; the rest share one slice
-constexpr int kUprightLabels = 12;     // more categories than this are written sideways
-constexpr int kMonthLabels = 36;       // more months than this are labelled by their years
+constexpr int kPieSlices = 10;      // the largest items; the rest share one slice
+constexpr int kUprightLabels = 12;  // more categories than this are written sideways
+constexpr int kMonthLabels = 36;    // more months than this are labelled by their years
 
 // Income keeps the ledger's green, expense the skin's red accent.
 const QColor kIncome(0x4e, 0x8a, 0x3e);
@@ -113,7 +113,12 @@ int monthNumber(const std::string& key)
     return year * 12 + month - 1;
 }
 
-QString monthLabel(int number) { return QStringLiteral("%1-%2").arg(number / 12, 4, 10, QLatin1Char('0')).arg(number % 12 + 1, 2, 10, QLatin1Char('0')); }
+QString monthLabel(int number)
+{
+    return QStringLiteral("%1-%2")
+        .arg(number / 12, 4, 10, QLatin1Char('0'))
+        .arg(number % 12 + 1, 2, 10, QLatin1Char('0'));
+}
 
 int monthOf(const store::DateTime& d) { return d.year * 12 + d.month - 1; }
 
@@ -216,8 +221,7 @@ void labelYears(QChart* chart, const std::vector<ChartMonth>& months)
 QChart* monthChart(const store::Report& report, const QString& period)
 {
     QChart* chart = styledChart(QStringLiteral("收支（按月） %1").arg(period));
-    const store::Report months =
-        report.grouping == store::ReportGrouping::Month ? report : store::monthTotals(report);
+    const store::Report months = report.grouping == store::ReportGrouping::Month ? report : store::monthTotals(report);
     const std::vector<ChartMonth> shown = chartMonths(months);
     QBarSet* income = barSet(QStringLiteral("收入"), kIncome);
     QBarSet* expense = barSet(QStringLiteral("支出"), expenseColour());

@@ -91,7 +91,8 @@ TEST_F(SafetyWindows, TheDeletedRowsListPutsARowBackAsTheLastRow)
             if (field < 0)
                 continue;
             const QModelIndex shown = grid()->model()->index(0, field);
-            EXPECT_EQ(Qt::Alignment(list->item(1, c)->textAlignment()), shown.data(Qt::TextAlignmentRole).value<Qt::Alignment>())
+            EXPECT_EQ(Qt::Alignment(list->item(1, c)->textAlignment()),
+                      shown.data(Qt::TextAlignmentRole).value<Qt::Alignment>())
                 << list->horizontalHeaderItem(c)->text().toStdString();
         }
         QTest::mouseClick(control<QPushButton>(&dialog, "restoreButton"), Qt::LeftButton);  // the first row

@@ -10,9 +10,9 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "store/data/TableDataset.h"
 #include "store/engine/Connection.h"
 #include "store/ledger/Ledger.h"
-#include "store/data/TableDataset.h"
 #include "tests/ui/LedgerFolder.h"
 #include "ui/DataGrid.h"
 #include "ui/FormFont.h"
@@ -43,7 +43,13 @@ TEST(NumberCell, ANumberTooWideIsRoundedToTheDecimalsThatFit)
         {"a small value keeps a digit", "0.00015", "0.0002", "0.0002"},
         {"zero stays zero", "0.000", "0", "0"},
         {"exponent kept", "9.99999974737875E-6", "1E-5", "1E-5"},
-        {"currency and thousands", "\xEF\xBF\xA5" "1,234.56", "\xEF\xBF\xA5" "1,235", "\xEF\xBF\xA5" "1,235"},
+        {"currency and thousands",
+         "\xEF\xBF\xA5"
+         "1,234.56",
+         "\xEF\xBF\xA5"
+         "1,235",
+         "\xEF\xBF\xA5"
+         "1,235"},
         {"a text is no number", "False", "F", "False"},
     };
     for (const auto& c : cases) {

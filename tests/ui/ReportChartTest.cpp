@@ -99,8 +99,9 @@ TEST(ReportChart, ThePieNamesEverySliceWithItsAmountAndShareInTheLegend)
     QStringList legend;
     for (QLegendMarker* marker : chart->legend()->markers(pie))
         legend << marker->label();
-    EXPECT_EQ(legend, (QStringList{QString::fromUtf8("大米  900.00  (90.0%)"), QString::fromUtf8("公交卡  90.00  (9.0%)"),
-                                   QString::fromUtf8("盐  10.00  (1.0%)")}));
+    EXPECT_EQ(legend,
+              (QStringList{QString::fromUtf8("大米  900.00  (90.0%)"), QString::fromUtf8("公交卡  90.00  (9.0%)"),
+                           QString::fromUtf8("盐  10.00  (1.0%)")}));
     for (QPieSlice* slice : pie->slices())
         EXPECT_FALSE(slice->isLabelVisible()) << "nothing is drawn beside the pie";
     EXPECT_TRUE(chart->legend()->isVisible());

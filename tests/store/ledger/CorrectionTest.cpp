@@ -40,13 +40,20 @@ TEST(Correction, WritesOnlyTheChangedValuesOfTheCurrentRow)
         const char* row;  // row 4 (鸡蛋) as stored afterwards
     };
     const Case cases[] = {
-        {"nothing changed", [](EntryInput&) {},
-         "4|'鸡蛋'|'斤'|4.2|3.0|12.6|0|NULL|'2008-07-03 07:45:00'"},
+        {"nothing changed", [](EntryInput&) {}, "4|'鸡蛋'|'斤'|4.2|3.0|12.6|0|NULL|'2008-07-03 07:45:00'"},
         {"the price", [](EntryInput& e) { e.price = "4.5"; },
          "4|'鸡蛋'|'斤'|4.5|3.0|12.6|0|NULL|'2008-07-03 07:45:00'"},
-        {"name emptied, remarks, income", [](EntryInput& e) { e.name = ""; e.remarks = "a\r\nb"; e.income = true; },
+        {"name emptied, remarks, income",
+         [](EntryInput& e) {
+             e.name = "";
+             e.remarks = "a\r\nb";
+             e.income = true;
+         },
          "4|NULL|'斤'|4.2|3.0|12.6|-1|'a\r\nb'|'2008-07-03 07:45:00'"},
-        {"a date chosen", [](EntryInput& e) { e.date = DateTime{2008, 7, 9}; },
+        {"a date chosen",
+         [](EntryInput& e) {
+             e.date = DateTime{2008, 7, 9};
+         },
          "4|'鸡蛋'|'斤'|4.2|3.0|12.6|0|NULL|'2008-07-09 00:00:00'"},
     };
     for (const auto& c : cases) {
