@@ -4,10 +4,11 @@
 
 #include "store/ledger/KeptRows.h"
 #include "store/ledger/Ledger.h"
-#include "store/values/FieldKinds.h"
+#include "ui/DataGrid.h"
 #include "ui/FormFont.h"
 #include "ui/MessageDialogs.h"
 #include "ui/ModalShow.h"
+#include "ui/NumberCell.h"
 #include "ui_DeletedRowsDialog.h"
 
 namespace {
@@ -25,6 +26,16 @@ QString cellText(const store::FieldDef& field, const store::Value& value, const 
     return QString::fromStdString(store::displayText(field, value, locale));
 }
 
+// A cell as the main grid shows it: a number aligned right (and rounded when it does not fit).
+QTableWidgetItem* cellItem(const store::FieldDef& field, const store::Value& value, const store::Locale& locale)
+{
+    auto* item = new QTableWidgetItem(cellText(field, value, locale));
+    const bool number = store::isNumeric(field.kind);
+    item->setTextAlignment(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    item->setData(ui::kNumberRole, number);
+    return item;
+}
+
 }  // namespace
 
 DeletedRowsDialog::DeletedRowsDialog(store::Ledger& ledger, QWidget* parent)
@@ -34,8 +45,8 @@ DeletedRowsDialog::DeletedRowsDialog(store::Ledger& ledger, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     ui::applyDesignedFont(this, kFontPixels);
     hint_ = form_->hintLabel->text();
+    ui::giveGridLook(*form_->deletedList);  // as the main grid shows the same rows
     form_->deletedList->horizontalHeader()->setStretchLastSection(true);
-    form_->deletedList->verticalHeader()->setDefaultSectionSize(20);
     connect(form_->restoreButton, &QPushButton::clicked, this, ui::guarded([this] { restoreSelected(); }));
     connect(form_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(form_->deletedList, &QTableWidget::itemSelectionChanged, this, &DeletedRowsDialog::updateButtons);
@@ -69,7 +80,7 @@ void DeletedRowsDialog::loadList()
         const auto& row = kept.rows[r];
         ids_.push_back(std::get<std::int64_t>(row[0]));
         for (int c = 0; c < columns; ++c)
-            list->setItem(r, c, new QTableWidgetItem(cellText(kept.fields[c + 1], row[c + 1], locale)));
+            list->setItem(r, c, cellItem(kept.fields[c + 1], row[c + 1], locale));
     }
     list->resizeColumnsToContents();
     if (!ids_.empty())

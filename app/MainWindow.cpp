@@ -163,7 +163,13 @@ void MainWindow::openEntryDialog()
 
 void MainWindow::openQueryWindow() { ui::showInFront(queryWindow_); }
 
-void MainWindow::openReportWindow() { ui::showInFront(reportWindow_); }
+// The report window opens below the toolbar, which stays in reach.
+void MainWindow::openReportWindow()
+{
+    if (reportWindow_ && !reportWindow_->isVisible())
+        ui::placeBelow(reportWindow_, form_->toolBar);
+    ui::showInFront(reportWindow_);
+}
 
 void MainWindow::openAboutBox()
 {

@@ -11,6 +11,8 @@
 #include "app/PasswordPrompt.h"
 #include "app/Program.h"
 #include "store/values/Errors.h"
+#include "ui/MessageDialogs.h"
+#include "ui/QtLanguage.h"
 #include "ui/Skin.h"
 
 namespace app {
@@ -33,6 +35,7 @@ void showStartupFailure(const std::exception& error, std::uintptr_t address)
                     startupFailureText(errorKindName(error), module, address, QString::fromUtf8(error.what())),
                     QMessageBox::Ok);
     box.setObjectName("StartupFailureBox");
+    ui::useEnglishButtons(box);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -90,6 +93,7 @@ int runProgram(QApplication& app)
     // Only the main window's close ends the loop; a hidden or open secondary window does not
     // keep the program alive.
     app.setQuitOnLastWindowClosed(false);
+    ui::useChineseQtTexts(app);
     std::unique_ptr<Program> program;
     try {
         program = makeProgram(app);

@@ -1,7 +1,8 @@
 # Installing and packaging: both programs, the desktop entry and the icon where a Debian
 # desktop looks for them, and a .deb (cpack -G DEB) whose dependencies name the runtime
-# packages: those of the linked libraries (found by dpkg-shlibdeps) and the Qt platform
-# plugins, which the program loads at run time instead of linking.
+# packages: those of the linked libraries (found by dpkg-shlibdeps), the Qt platform
+# plugins, which the program loads at run time instead of linking, and Qt's own translations,
+# which give Qt's dialogs and calendars the program's language.
 include(GNUInstallDirs)
 
 if(TARGET plumeth)
@@ -20,6 +21,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 include(CPack)

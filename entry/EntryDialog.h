@@ -1,6 +1,6 @@
 #pragma once
 // EntryDialog: adds ledger rows one at a time. It offers the item names and units of the
-// lookup table as editable lists, fills the subtotal box with price times quantity (single
+// lookup table as editable lists, fills the subtotal box with price times quantity (double
 // precision) when the focus enters it, and appends one row to the ledger table per press of
 // "追加". Closing it only hides it: texts, ticks and lists stay for the next showing.
 #include <QDialog>

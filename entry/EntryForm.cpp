@@ -115,8 +115,8 @@ void EntryForm::loadLists()
 
 void EntryForm::computeSubtotal()
 {
-    std::string subtotal = store::singleSubtotal(utf8(form_->priceEdit->text()), utf8(form_->quantityEdit->text()),
-                                                 locale_.decimalSeparator);
+    std::string subtotal =
+        store::subtotalOf(utf8(form_->priceEdit->text()), utf8(form_->quantityEdit->text()), locale_.decimalSeparator);
     form_->subtotalEdit->setText(utf8(subtotal));
 }
 

@@ -2,7 +2,7 @@
 // EntryForm: the controls of one ledger entry and what they do by themselves, shared by the
 // entry dialog and the correction dialog. It lays out the designed form on its dialog, fills
 // the name and unit lists from the lookup table, fills the subtotal box with price times
-// quantity (single precision) when the focus enters it from another control of the dialog,
+// quantity (double precision) when the focus enters it from another control of the dialog,
 // and switches the date picker with its check box. It reads the controls into an entry and
 // shows an entry in them.
 #include <QDate>
@@ -38,9 +38,9 @@ public:
     // Fills the name list with every 名称 and the unit list with every 单位 of the lookup
     // table, one entry per row in table order; stops with VariantError at a Null.
     void loadLists();
-    // The subtotal box := price times quantity in single precision (general number form).
+    // The subtotal box := price times quantity in double precision (general number form).
     // Throws ConvertError for the first box that holds no number, OverflowError beyond the
-    // single range; the box keeps its text then.
+    // double range; the box keeps its text then.
     void computeSubtotal();
     // The date switch: the picker is enabled exactly when the box is ticked, and shows the
     // switch's date (today, unless showEntry chose another).

@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "ui/FormFont.h"
+#include "ui/NumberCell.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole: return text(cell);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter | (isAmount(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+    case ui::kNumberRole: return isAmount(index.column());
     case Qt::FontRole: return totals ? QVariant(totalsFont_) : QVariant();
     case Qt::ForegroundRole:
         if (isBalance(index.column()) && !cell.empty() && cell.front() == '-')

@@ -11,6 +11,7 @@
 #include "ui/FormFont.h"
 #include "ui/Images.h"
 #include "ui/MessageDialogs.h"
+#include "ui/NumberCell.h"
 #include "ui/ReportChart.h"
 #include "ui/ResultActions.h"
 #include "ui_ReportWindow.h"
@@ -69,6 +70,7 @@ void ReportWindow::setUpTable()
 {
     QTableView* table = form_->reportTable;
     table->setModel(model_);
+    table->setItemDelegate(new ui::NumberDelegate(table));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -136,7 +138,24 @@ void ReportWindow::pickDates()
     refresh();
 }
 
-void ReportWindow::refresh() { showReport(store::runReport(connection_, chosenGrouping(), chosenPeriod())); }
+void ReportWindow::refresh()
+{
+    if (form_->periodBox->currentIndex() == kEverything)
+        showLedgerSpan();
+    showReport(store::runReport(connection_, chosenGrouping(), chosenPeriod()));
+}
+
+// With everything chosen, the greyed pickers show the ledger's first and last day.
+void ReportWindow::showLedgerSpan()
+{
+    const store::ReportPeriod span = store::datedSpan(connection_);
+    if (!span.from || !span.to)
+        return;
+    settingDates_ = true;
+    form_->fromPicker->setDate(toQDate(*span.from));
+    form_->toPicker->setDate(toQDate(*span.to));
+    settingDates_ = false;
+}
 
 void ReportWindow::showReport(const store::Report& report)
 {

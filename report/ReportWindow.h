@@ -41,8 +41,8 @@ public:
     // Runs the report for the chosen period and grouping; the table, the chart and the note
     // under them follow.
     void refresh();
-    // A quick choice of period: sets the pickers (or, for everything, greys them) and
-    // refreshes. "自定义" keeps the pickers' dates.
+    // A quick choice of period: sets the pickers (or, for everything, greys them and shows the
+    // ledger's first and last day in them) and refreshes. "自定义" keeps the pickers' dates.
     void choosePeriod(int choice);
     // The pickers were changed by hand: the period becomes "自定义".
     void pickDates();
@@ -59,6 +59,7 @@ private:
     void setUpTable();
     void connectHandlers();
     void showReport(const store::Report& report);
+    void showLedgerSpan();
 
     std::unique_ptr<Ui::ReportWindow> form_;
     store::Connection& connection_;

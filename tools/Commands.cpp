@@ -56,7 +56,7 @@ int add(const std::vector<std::string>& argv, std::ostream& out)
     entry.date = dateOption(a, "--date");
     std::string file = onlyFile(a);
     bool computed = !a.hasOption("--subtotal");
-    entry.subtotal = computed ? store::singleSubtotal(entry.price, entry.quantity, '.') : a.option("--subtotal");
+    entry.subtotal = computed ? store::subtotalOf(entry.price, entry.quantity, '.') : a.option("--subtotal");
 
     OpenLedger open = openLedger(a, file);
     open.ledger->ledgerTable().open();

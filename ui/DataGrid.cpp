@@ -13,6 +13,7 @@
 #include "ui/FormFont.h"
 #include "ui/IndicatorHeader.h"
 #include "ui/MessageDialogs.h"
+#include "ui/NumberCell.h"
 
 namespace ui {
 
@@ -40,34 +41,41 @@ int displayChars(const store::FieldDef& field)
 
 }  // namespace
 
+void giveGridLook(QTableView& view)
+{
+    view.setItemDelegate(new NumberDelegate(&view));
+    view.setWordWrap(false);
+    view.setTextElideMode(Qt::ElideNone);  // a cell clips its text at its edge, with no "…"
+    view.setFont(designedFont(16));
+    QHeaderView* titles = view.horizontalHeader();
+    titles->setFont(designedFont(12));
+    titles->setHighlightSections(false);
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setTextElideMode(Qt::ElideNone);
+    QHeaderView* rows = view.verticalHeader();
+    const int height = view.fontMetrics().height() + 4;
+    rows->setMinimumSectionSize(height);
+    rows->setDefaultSectionSize(height);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+}
+
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
 {
     setVerticalHeader(new IndicatorHeader(this));
     setModel(model_);
+    giveGridLook(*this);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setWordWrap(false);
-    setTextElideMode(Qt::ElideNone);  // a cell clips its text at its edge, with no "…"
     setCornerButtonEnabled(false);
     setAutoScroll(false);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
-    setFont(designedFont(16));
     QHeaderView* titles = horizontalHeader();
-    titles->setFont(designedFont(12));
     titles->setSectionsMovable(true);
     titles->setSectionResizeMode(QHeaderView::Interactive);
-    titles->setHighlightSections(false);
     titles->setStretchLastSection(false);
-    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    titles->setTextElideMode(Qt::ElideNone);
-
-    QHeaderView* indicator = verticalHeader();
-    indicator->setMinimumSectionSize(fixedRowHeight());
-    indicator->setDefaultSectionSize(fixedRowHeight());
-    indicator->setSectionResizeMode(QHeaderView::Fixed);
     setOptions(kDefaultOptions);
 }
 

@@ -94,4 +94,9 @@ private:
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DataGrid::Options)
 
+// The look of the program's grids, for any table view (every DataGrid has it): the cells' and
+// the titles' fonts, titles aligned left, one line of text per row at a fixed height, texts
+// clipped at the cell's edge and numbers rounded to fit it (NumberDelegate).
+void giveGridLook(QTableView& view);
+
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/MessageDialogs.h"
+#include "ui/NumberCell.h"
 
 namespace ui {
 
@@ -119,9 +120,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (!dataSet_ || !index.isValid() || index.row() >= rows_ || index.column() >= columns_)
         return {};
-    if (role == Qt::TextAlignmentRole) {
-        FieldKind kind = dataSet_->fields()[static_cast<std::size_t>(index.column())].kind;
-        return QVariant::fromValue(Qt::AlignVCenter | (store::isNumeric(kind) ? Qt::AlignRight : Qt::AlignLeft));
+    if (role == Qt::TextAlignmentRole || role == kNumberRole) {
+        const bool number = store::isNumeric(dataSet_->fields()[static_cast<std::size_t>(index.column())].kind);
+        if (role == kNumberRole)
+            return number;
+        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};

@@ -24,6 +24,7 @@ public:
     {
         setObjectName(QString::fromLatin1(name));
         setTextFormat(Qt::PlainText);
+        useEnglishButtons(*this);
     }
 
 protected:
@@ -38,6 +39,14 @@ protected:
 };
 
 }  // namespace
+
+void useEnglishButtons(QMessageBox& box)
+{
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+        ok->setText(QStringLiteral("OK"));
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(QStringLiteral("Cancel"));
+}
 
 void setApplicationTitle(const QString& title) { titleStore() = title; }
 

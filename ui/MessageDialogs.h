@@ -3,6 +3,8 @@
 // and guard()/guarded(), which bring an exception that leaves a handler to the default error box.
 #include <QString>
 
+class QMessageBox;
+
 #include <exception>
 #include <utility>
 
@@ -19,6 +21,10 @@ QString errorText(const QString& message);
 // The default error box: caption = application title, stop icon, one "OK". Returns when closed.
 void showError(const QString& message);
 void showException(const std::exception& error);
+
+// The documented boxes speak the platform's English whatever language Qt's own texts are in:
+// their standard buttons read "OK" and "Cancel".
+void useEnglishButtons(QMessageBox& box);
 
 // A plain message: caption = application title, no icon, one "OK" taken by Enter and Esc,
 // centred on the screen. Returns when closed.

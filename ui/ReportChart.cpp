@@ -4,8 +4,10 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPieSeries>
@@ -13,6 +15,8 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <stdexcept>
 
 #include "store/ledger/Report.h"
@@ -23,9 +27,9 @@
 namespace ui {
 namespace {
 
-constexpr int kPieSlices = 10;           // the largest items; the rest share one slice
-constexpr double kPieLabelShare = 0.03;  // smaller slices carry no label, only a legend entry
-constexpr int kUprightLabels = 12;       // more categories than this are written sideways
+constexpr int kPieSlices = 10;      // the largest items; the rest share one slice
+constexpr int kUprightLabels = 12;  // more categories than this are written sideways
+constexpr int kMonthLabels = 36;    // more months than this are labelled by their years
 
 // Income keeps the ledger's green, expense the skin's red accent.
 const QColor kIncome(0x4e, 0x8a, 0x3e);
@@ -98,25 +102,137 @@ QBarSet* barSet(const QString& name, const QColor& colour)
     return set;
 }
 
+// "2008-07" as a count of months (2008 * 12 + 6), and back; -1 for any other text.
+int monthNumber(const std::string& key)
+{
+    int year = 0, month = 0;
+    char dash = 0;
+    if (key.size() != 7 || std::sscanf(key.c_str(), "%4d%c%2d", &year, &dash, &month) != 3 || dash != '-' ||
+        month < 1 || month > 12)
+        return -1;
+    return year * 12 + month - 1;
+}
+
+QString monthLabel(int number)
+{
+    return QStringLiteral("%1-%2")
+        .arg(number / 12, 4, 10, QLatin1Char('0'))
+        .arg(number % 12 + 1, 2, 10, QLatin1Char('0'));
+}
+
+int monthOf(const store::DateTime& d) { return d.year * 12 + d.month - 1; }
+
+// One category of the month chart: a month (or the rows without a date) and its row, if any.
+struct ChartMonth {
+    QString label;
+    const store::ReportRow* row = nullptr;  // none for a month without rows
+    bool dated = true;
+};
+
+// Every month of the period, those without rows included, so that the bars stand as far apart
+// as the months: from the period's first month (or the first with rows, when the period is
+// open or longer than kLongestSpan) to its last; then the rows without a date. A span of more
+// than kLongestSpan months even between rows (a mistyped year) shows only the months with rows.
+std::vector<ChartMonth> chartMonths(const store::Report& months)
+{
+    constexpr int kLongestSpan = 1200;
+    std::map<int, const store::ReportRow*> dated;
+    std::vector<ChartMonth> shown;
+    const store::ReportRow* undated = nullptr;
+    for (const store::ReportRow& row : months.rows) {
+        const int number = monthNumber(row.month);
+        if (number < 0)
+            undated = &row;
+        else if (row.entries > 0)
+            dated[number] = &row;
+    }
+    if (!dated.empty()) {
+        int first = dated.begin()->first, last = dated.rbegin()->first;
+        const store::ReportPeriod& period = months.period;
+        if (period.from && period.to && monthOf(*period.to) - monthOf(*period.from) <= kLongestSpan) {
+            first = std::min(first, monthOf(*period.from));
+            last = std::max(last, monthOf(*period.to));
+        }
+        if (last - first <= kLongestSpan) {
+            for (int m = first; m <= last; ++m) {
+                auto found = dated.find(m);
+                shown.push_back({monthLabel(m), found == dated.end() ? nullptr : found->second});
+            }
+        } else {
+            for (const auto& [number, row] : dated)
+                shown.push_back({monthLabel(number), row});
+        }
+    }
+    if (undated)
+        shown.push_back({QString::fromUtf8(store::kNoDateLabel), undated, false});
+    return shown;
+}
+
+// The balance as a line over the months with rows. A gap of more than a year between two of
+// them breaks the line, and the rows without a date stand apart as a point of their own: each
+// piece is a series of its own, and only the first has a legend entry.
+std::vector<QLineSeries*> balanceLines(const std::vector<ChartMonth>& months)
+{
+    constexpr int kLongestBridge = 12;  // empty months a line may cross
+    std::vector<QLineSeries*> lines;
+    int lastWithRows = -1;
+    for (std::size_t i = 0; i < months.size(); ++i) {
+        const ChartMonth& m = months[i];
+        if (!m.row)
+            continue;
+        const int index = static_cast<int>(i);
+        if (lines.empty() || !m.dated || index - lastWithRows - 1 > kLongestBridge) {
+            auto* line = new QLineSeries;
+            line->setName(QStringLiteral("结余"));
+            line->setPen(QPen(kBalance, 2));
+            line->setPointsVisible(true);
+            lines.push_back(line);
+        }
+        lines.back()->append(index, m.row->balanceCents() / 100.0);
+        lastWithRows = index;
+    }
+    return lines;
+}
+
+// Over many months a label per month cannot be read: the months' own labels give way to the
+// years, written where each January begins (every few years over a long span).
+void labelYears(QChart* chart, const std::vector<ChartMonth>& months)
+{
+    constexpr int kMostYearLabels = 16;
+    std::vector<int> januaries;
+    for (std::size_t i = 0; i < months.size(); ++i)
+        if (months[i].dated && months[i].label.endsWith(QStringLiteral("-01")))
+            januaries.push_back(static_cast<int>(i));
+    const std::size_t step = januaries.size() / kMostYearLabels + 1;
+    auto* years = new QCategoryAxis;
+    years->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    years->setRange(-0.5, static_cast<double>(months.size()) - 0.5);
+    for (std::size_t k = 0; k < januaries.size(); k += step)
+        years->append(months[januaries[k]].label.left(4), januaries[k] - 0.5);
+    styleAxis(years);
+    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
+        axis->setLabelsVisible(false);
+        axis->setGridLineVisible(false);
+        axis->setLineVisible(false);
+    }
+    chart->addAxis(years, Qt::AlignBottom);
+}
+
 QChart* monthChart(const store::Report& report, const QString& period)
 {
     QChart* chart = styledChart(QStringLiteral("收支（按月） %1").arg(period));
     const store::Report months = report.grouping == store::ReportGrouping::Month ? report : store::monthTotals(report);
+    const std::vector<ChartMonth> shown = chartMonths(months);
     QBarSet* income = barSet(QStringLiteral("收入"), kIncome);
     QBarSet* expense = barSet(QStringLiteral("支出"), expenseColour());
-    auto* balance = new QLineSeries;
-    balance->setName(QStringLiteral("结余"));
-    balance->setPen(QPen(kBalance, 2));
-    balance->setPointsVisible(true);
     QStringList categories;
     double low = 0, high = 0;
-    for (std::size_t i = 0; i < months.rows.size(); ++i) {
-        const store::ReportRow& m = months.rows[i];
-        const double in = m.incomeCents / 100.0, out = m.expenseCents / 100.0, left = m.balanceCents() / 100.0;
-        categories << fromUtf8(m.month);
+    for (const ChartMonth& m : shown) {
+        const double in = m.row ? m.row->incomeCents / 100.0 : 0, out = m.row ? m.row->expenseCents / 100.0 : 0;
+        const double left = m.row ? m.row->balanceCents() / 100.0 : 0;
+        categories << m.label;
         *income << in;
         *expense << out;
-        balance->append(static_cast<double>(i), left);
         low = std::min(low, left);
         high = std::max({high, in, out, left});
     }
@@ -124,8 +240,15 @@ QChart* monthChart(const store::Report& report, const QString& period)
     bars->append(income);
     bars->append(expense);
     chart->addSeries(bars);
-    chart->addSeries(balance);
+    const std::vector<QLineSeries*> lines = balanceLines(shown);
+    for (QLineSeries* line : lines)
+        chart->addSeries(line);
     addAxes(chart, categories, low, high);
+    if (categories.size() > kMonthLabels)
+        labelYears(chart, shown);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        for (QLegendMarker* marker : chart->legend()->markers(lines[i]))
+            marker->setVisible(false);
     return chart;
 }
 
@@ -161,11 +284,13 @@ QChart* itemChart(const store::Report& report, const QString& period)
         const int colour = isRest ? static_cast<int>(std::size(kSliceColours)) - 1 : i % kPieSlices;
         slice->setColor(QColor(QLatin1String(kSliceColours[colour])));
         slice->setBorderColor(QApplication::palette().color(QPalette::Base));
+        // Labels beside the slices would be cut at the chart's edge and crowd each other; the
+        // legend names every slice with its amount and share instead.
         const double share = slice->value() / total;
-        slice->setLabel(QStringLiteral("%1 %2%").arg(slice->label()).arg(share * 100, 0, 'f', 1));
-        slice->setLabelVisible(share >= kPieLabelShare);
-        slice->setLabelFont(designedFont(11));
-        slice->setLabelColor(QApplication::palette().color(QPalette::WindowText));
+        slice->setLabel(QStringLiteral("%1  %2  (%3%)")
+                            .arg(slice->label(), QString::number(slice->value(), 'f', 2))
+                            .arg(share * 100, 0, 'f', 1));
+        slice->setLabelVisible(false);
     }
     pie->setPieSize(0.7);
     chart->addSeries(pie);
@@ -232,13 +357,15 @@ QChart* makeTableChart(const ChartTable& table)
 ChartFigures chartFigures(const QChart* chart)
 {
     ChartFigures figures;
+    QStringList lines;  // a line broken in pieces is still one line
     for (QAbstractSeries* series : chart->series()) {
         if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
             figures.series += static_cast<int>(bars->count());
         } else if (auto* pie = qobject_cast<QPieSeries*>(series)) {
             figures.series += 1;
             figures.categories = std::max(figures.categories, static_cast<int>(pie->count()));
-        } else {
+        } else if (!lines.contains(series->name())) {
+            lines << series->name();
             figures.series += 1;
         }
     }

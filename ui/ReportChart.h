@@ -22,9 +22,11 @@ namespace ui {
 QString periodText(const store::ReportPeriod& period);
 
 // A chart of `report`, for the caller to own. By month (and by item within month, summed per
-// month): income and expense bars per month and the balance as a line. By item: the expense
-// share of the ten largest items and one slice for the rest. A report without rows (or, by
-// item, without expenses) gives a chart without series whose title says so.
+// month): income and expense bars for every month of the period, the months without rows
+// included, and the balance as a line over the months with rows, broken where more than a
+// year lies between two of them. By item: the expense share of the ten largest items and one
+// slice for the rest, each named in the legend with its amount and share. A report without
+// rows (or, by item, without expenses) gives a chart without series whose title says so.
 QChart* makeReportChart(const store::Report& report);
 
 // A chart of any table: `categories` along the bottom, one series per entry of `series`
@@ -41,8 +43,8 @@ struct ChartTable {
 };
 QChart* makeTableChart(const ChartTable& table);
 
-// What a chart shows, as plumeth-cli chart reports it: a bar set, a line and a pie each count
-// as one series; categories are the bars' categories or the pie's slices.
+// What a chart shows, as plumeth-cli chart reports it: a bar set, a line (broken or not) and a
+// pie each count as one series; categories are the bars' categories or the pie's slices.
 struct ChartFigures {
     int series = 0;
     int categories = 0;

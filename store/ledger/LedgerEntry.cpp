@@ -1,5 +1,7 @@
 #include "store/ledger/LedgerEntry.h"
 
+#include <cmath>
+
 #include "store/data/Dataset.h"
 #include "store/ledger/LedgerColumns.h"
 #include "store/values/DateText.h"
@@ -90,11 +92,14 @@ void correctEntry(Dataset& ledger, const EntryInput& before, const EntryInput& a
     }
 }
 
-std::string singleSubtotal(std::string_view price, std::string_view quantity, char sep)
+std::string subtotalOf(std::string_view price, std::string_view quantity, char sep)
 {
-    float p = readNumberTextSingle(price, sep);
-    float q = readNumberTextSingle(quantity, sep);
-    return formatGeneral(multiplySingle(p, q), sep);
+    double p = readNumberTextDouble(price, sep);
+    double q = readNumberTextDouble(quantity, sep);
+    double product = p * q;
+    if (std::isinf(product))
+        throw OverflowError(kFloatOverflow);
+    return formatGeneral(product, sep);
 }
 
 std::string expenseTotalStatement(std::string_view item, const DateTime& from, const DateTime& to)

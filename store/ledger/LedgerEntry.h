@@ -39,9 +39,11 @@ EntryInput entryOfCurrentRow(const Dataset& ledger, char decimalSeparator);
 // the row stays as it was.
 void correctEntry(Dataset& ledger, const EntryInput& before, const EntryInput& after, char decimalSeparator);
 
-// Price times quantity in single precision, in the general number form.
-// Throws ConvertError for the first text that is not a number, OverflowError beyond range.
-std::string singleSubtotal(std::string_view price, std::string_view quantity, char decimalSeparator);
+// The subtotal of an entry: price times quantity, both read as doubles and multiplied in
+// double precision, in the general number form (3.3 x 2 is "6.6", 1.1 x 3 is "3.3").
+// Throws ConvertError for the first text that is not a number (the price is read first),
+// OverflowError when a number or the product lies beyond the double range.
+std::string subtotalOf(std::string_view price, std::string_view quantity, char decimalSeparator);
 
 // The expense total of `item` ("全部" for every item) between two dates, both included.
 std::string expenseTotalStatement(std::string_view item, const DateTime& from, const DateTime& to);

@@ -176,6 +176,24 @@ Report runReport(Connection& connection, ReportGrouping grouping, const ReportPe
     return report;
 }
 
+ReportPeriod datedSpan(Connection& connection)
+{
+    connection.open();
+    Statement st(connection.handle(), "SELECT min(日期), max(日期) FROM table1 WHERE 日期 IS NOT NULL");
+    auto day = [&](int column) -> std::optional<DateTime> {
+        std::optional<DateTime> moment = readDateTimeText(textOr(st.get(), column, ""));
+        if (!moment)
+            return std::nullopt;
+        return date(moment->year, moment->month, moment->day);
+    };
+    ReportPeriod span;
+    if (st.step()) {
+        span.from = day(0);
+        span.to = day(1);
+    }
+    return span;
+}
+
 Report monthTotals(const Report& report)
 {
     Report months;

@@ -69,6 +69,10 @@ std::string reportStatement(ReportGrouping grouping, const ReportPeriod& period)
 // Throws what the connection and the engine throw.
 Report runReport(Connection& connection, ReportGrouping grouping, const ReportPeriod& period);
 
+// The first and the last day on which the ledger has rows (the days of the smallest and the
+// largest 日期); neither when no row has a date. Throws what the connection and the engine throw.
+ReportPeriod datedSpan(Connection& connection);
+
 // A report by item within month summed per month, as the report by month would be.
 Report monthTotals(const Report& report);
 

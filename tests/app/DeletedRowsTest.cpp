@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -21,6 +22,7 @@
 #include "tests/ui/LedgerFolder.h"
 #include "ui/ContextMenu.h"
 #include "ui/DataGrid.h"
+#include "ui/NumberCell.h"
 #include "ui/Skin.h"
 
 namespace {
@@ -67,7 +69,8 @@ TEST_F(SafetyWindows, TheDeletedRowsListPutsARowBackAsTheLastRow)
     table().remove();  // r0, then r1: the newest deletion is listed first
     table().moveTo(0);
     table().remove();
-    LedgerFolder::exec("UPDATE table1_deleted SET 删除时间='2020-01-01 00:00:00' WHERE 名称='r0'");
+    LedgerFolder::exec("UPDATE table1_deleted SET 删除时间='2020-01-05 08:03:09', 日期='2008-07-24 18:30:00' "
+                       "WHERE 名称='r0'");
 
     DeletedRowsDialog& dialog = program->deletedRowsDialog();
     QStringList listed, afterRestore;
@@ -75,7 +78,23 @@ TEST_F(SafetyWindows, TheDeletedRowsListPutsARowBackAsTheLastRow)
         auto* list = control<QTableWidget>(&dialog, "deletedList");
         for (int r = 0; r < list->rowCount(); ++r)
             listed << list->item(r, 1)->text();
-        listed << list->horizontalHeaderItem(0)->text() << list->item(1, 0)->text();
+        listed << list->horizontalHeaderItem(0)->text() << list->item(1, 0)->text()
+               << list->item(1, list->columnCount() - 1)->text();
+        // The main grid's look: its fonts, titles aligned left, numbers aligned right and
+        // rounded to fit.
+        EXPECT_EQ(list->font(), grid()->font());
+        EXPECT_EQ(list->horizontalHeader()->font(), grid()->horizontalHeader()->font());
+        EXPECT_EQ(list->horizontalHeader()->defaultAlignment(), grid()->horizontalHeader()->defaultAlignment());
+        EXPECT_NE(qobject_cast<ui::NumberDelegate*>(list->itemDelegate()), nullptr);
+        for (int c = 0; c < list->columnCount(); ++c) {
+            const int field = table().findField(list->horizontalHeaderItem(c)->text().toStdString());
+            if (field < 0)
+                continue;
+            const QModelIndex shown = grid()->model()->index(0, field);
+            EXPECT_EQ(Qt::Alignment(list->item(1, c)->textAlignment()),
+                      shown.data(Qt::TextAlignmentRole).value<Qt::Alignment>())
+                << list->horizontalHeaderItem(c)->text().toStdString();
+        }
         QTest::mouseClick(control<QPushButton>(&dialog, "restoreButton"), Qt::LeftButton);  // the first row
         for (int r = 0; r < list->rowCount(); ++r)
             afterRestore << list->item(r, 1)->text();
@@ -84,7 +103,8 @@ TEST_F(SafetyWindows, TheDeletedRowsListPutsARowBackAsTheLastRow)
     std::unique_ptr<QMenu> menu(ui::makeContextMenu(grid()));
     menuEntry(*menu, "恢复删除的记录…")->trigger();
 
-    EXPECT_EQ(listed, (QStringList{"r1", "r0", "删除时间", "2020-1-1"}));
+    EXPECT_EQ(listed, (QStringList{"r1", "r0", "删除时间", "2020-1-5 8:03:09", "2008-7-24 18:30:00"}))
+        << "one date form";
     EXPECT_EQ(afterRestore, QStringList{"r0"});
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"r2", "r3", "r1"}));
     EXPECT_EQ(table().currentRow(), 2);

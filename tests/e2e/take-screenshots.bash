@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Takes the pictures in docs/screenshots: the main window on the demo ledger, the about box,
+# Takes the pictures in docs/screenshots: the main window on the demo ledger (with a row
+# stored by an earlier build, whose subtotal 62.4000015258789 shows rounded in the narrowed
+# 小计 column), the about box,
 # the delete confirmation, the default error box (a deletion refused because another program
 # holds the file's write lock), the correction of a row, the list of deleted rows, the report
-# window over the demo ledger and five more months, the password prompt (after a wrong
-# password) and the start-up failure box.
+# window over the demo ledger and five more months, by month and by item, its save dialog,
+# the password prompt (after a wrong password) and the start-up failure box.
 # Usage: tests/e2e/take-screenshots.bash BUILD_DIR [OUT_DIR]
 source "$(dirname "$0")/lib.bash"
 OUT=$(cd "$(dirname "$0")/../.." && pwd)/docs/screenshots
@@ -28,9 +30,15 @@ other_window() {
 }
 
 "$CLI" init --demo db1.mdb >/dev/null || fail "could not make the demo ledger"
+"$CLI" add db1.mdb --name 电费 --unit 度 --price 0.52 --quantity 120 --subtotal 62.4000015258789 \
+    --remarks 旧版本记的 --date 2008-8-1 >/dev/null || fail "could not add the old row"
 run_program
 main=$(wait_window "$TITLE") || exit 1
 sleep 1
+# The 小计 column narrowed by dragging its title's right border.
+xdotool mousemove --window "$main" 456 78 mousedown 1 mousemove --window "$main" 430 78 \
+    mousemove --window "$main" 412 78 mouseup 1
+sleep 0.5
 shoot "$main" main-window.png
 
 click_at "$main" 180 30  # third toolbar button
@@ -59,8 +67,9 @@ shoot "$error" error-box.png
 press_key_until_gone "$error" Return
 kill "$locker" 2>/dev/null
 
-# A double-click on a row (食用油, with two lines of remarks) opens its correction.
-xdotool mousemove --window "$main" 50 144 click --repeat 2 --delay 100 1
+# A double-click on the last row (the one an earlier build stored) opens its correction: the
+# subtotal box shows 62.4000015258789 rounded to its width while the focus is elsewhere.
+xdotool mousemove --window "$main" 50 552 click --repeat 2 --delay 100 1
 correction=$(wait_window "修改记录") || exit 1
 sleep 0.5
 shoot "$correction" correction-dialog.png
@@ -111,6 +120,14 @@ xdotool windowfocus "$report"; sleep 0.3
 xdotool key Down Down  # the period: this year, last year, everything
 sleep 1.5
 shoot "$report" report-window.png
+xdotool key Tab Down  # the grouping (the pickers are greyed): by item
+sleep 1.5
+shoot "$report" report-by-item.png
+xdotool key alt+s  # 导出 CSV…
+save=$(wait_window "导出 CSV") || exit 1
+sleep 1
+shoot "$save" save-dialog.png
+press_key_until_gone "$save" Escape
 close_window "$main"
 expect_exit 0
 # A ledger with a password of its own: the prompt, after a wrong password.

@@ -100,10 +100,10 @@ TEST_F(CorrectionTest, SaveWritesTheOneRowInPlaceAndTheGridShowsItAtOnce)
     std::vector<Row> before = storedRows();
     ledgerTable().moveTo(2);
     whenShown([&] {
-        retype(in<QLineEdit>("LabeledEdit1"), "2.5");
+        retype(in<QLineEdit>("LabeledEdit1"), "1.1");
         retype(in<QLineEdit>("LabeledEdit2"), "3");
         QTest::keyClick(in<QLineEdit>("LabeledEdit2"), Qt::Key_Tab);  // the subtotal computes itself
-        EXPECT_EQ(in<QLineEdit>("LabeledEdit3")->text(), "7.5");
+        EXPECT_EQ(in<QLineEdit>("LabeledEdit3")->text(), "3.3") << "the double product, as in the entry dialog";
         QTest::mouseClick(in<QPushButton>("Button1"), Qt::LeftButton);
     });
     std::unique_ptr<QMenu> menu(ui::makeContextMenu(grid()));
@@ -114,12 +114,12 @@ TEST_F(CorrectionTest, SaveWritesTheOneRowInPlaceAndTheGridShowsItAtOnce)
     EXPECT_FALSE(correction->isVisible()) << "保存 closes the dialog";
 
     std::vector<Row> after = storedRows();
-    before[2]["单价"] = 2.5;
+    before[2]["单价"] = 1.1;
     before[2]["数量"] = 3.0;
-    before[2]["小计"] = 7.5;
+    before[2]["小计"] = 3.3;
     EXPECT_EQ(after, before) << "only that row, only those values";
     EXPECT_EQ(ledgerTable().currentRow(), 2);
-    EXPECT_EQ(gridText(2, "小计"), "7.5");
+    EXPECT_EQ(gridText(2, "小计"), "3.3");
 }
 
 TEST_F(CorrectionTest, NothingToCorrectInAnEmptyLedger)

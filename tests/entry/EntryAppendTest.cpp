@@ -89,7 +89,7 @@ TEST_F(EntryAppend, StoresTheRowShowsTheMessageAndResetsTicksAndRemarks)
     EXPECT_EQ(text(row, "单位"), "斤");
     EXPECT_EQ(number(row, "单价"), 3.3);
     EXPECT_EQ(number(row, "数量"), 2.0);
-    EXPECT_EQ(number(row, "小计"), 6.59999990463257);
+    EXPECT_EQ(number(row, "小计"), 6.6);
     EXPECT_EQ(row.at("收支"), store::Value(true));
     EXPECT_EQ(text(row, "备注"), "第一行\r\nsecond");
     EXPECT_EQ(row.at("日期"), store::Value(store::DateTime{2024, 5, 7}));
@@ -110,7 +110,7 @@ TEST_F(EntryAppend, StoresTheRowShowsTheMessageAndResetsTicksAndRemarks)
     ASSERT_EQ(rows.size(), kLedgerRows + 2u);
     const Row& again = rows.back();
     EXPECT_EQ(text(again, "名称"), "猪肉");
-    EXPECT_EQ(number(again, "小计"), 6.59999990463257);
+    EXPECT_EQ(number(again, "小计"), 6.6);
     EXPECT_EQ(again.at("收支"), store::Value(false));
     EXPECT_TRUE(store::isNull(again.at("备注")));
     const auto& date = std::get<store::DateTime>(again.at("日期"));

@@ -1,10 +1,11 @@
-// The subtotal box and the date switch: price times quantity in single precision each time
+// The subtotal box and the date switch: price times quantity in double precision each time
 // the focus enters the box, the messages of bad texts with the box keeping its text (and the
 // error box not bringing the computation back), and the picker following its check box.
 #include <QDate>
 #include <QTimer>
 
 #include "tests/entry/EntryFixture.h"
+#include "ui/NumberCell.h"
 
 namespace entrytest {
 namespace {
@@ -16,22 +17,26 @@ struct SubtotalCase {
     const char* shown;
 };
 
-TEST_F(EntryDialogTest, SubtotalIsTheSingleProductInGeneralForm)
+TEST_F(EntryDialogTest, SubtotalIsTheDoubleProductInGeneralForm)
 {
     const SubtotalCase cases[] = {
-        {"3.3 rounds in single", "3.3", "2", "6.59999990463257"},
-        {"tie goes to even", "1.1", "3", "3.30000019073486"},
+        {"3.3 is no 6.59999990463257", "3.3", "2", "6.6"},
+        {"1.1 is no 3.30000019073486", "1.1", "3", "3.3"},
+        {"4.2", "4.2", "3", "12.6"},
+        {"0.52", "0.52", "120", "62.4"},
+        {"236.7 stays itself", "236.7", "1", "236.7"},
         {"exact", "2.5", "4", "10"},
         {"exact fraction", "0.5", "0.5", "0.25"},
-        {"19.99 tie to even", "19.99", "3", "59.9700012207031"},
-        {"fixed notation down to E-1", "0.1", "0.1", "0.0100000007078052"},
-        {"scientific below E-4", "0.00001", "1", "9.99999974737875E-6"},
+        {"19.99", "19.99", "3", "59.97"},
+        {"the double's tail is beyond 15 digits", "0.1", "0.1", "0.01"},
+        {"scientific below E-4", "0.00001", "1", "1E-5"},
         {"sign", "-3", "2", "-6"},
         {"15th digit rounds up on a 5", "1.000030517578125", "1", "1.00003051757813"},
         {"blanks around", " 12 ", "3", "36"},
         {"exponent", "1e2", "3", "300"},
         {"lone separator is 0", ".", "5", "0"},
         {"negative zero", "-0", "2", "0"},
+        {"beyond the single range", "1E20", "1E20", "1E40"},
     };
     start();
     showDialog();
@@ -40,6 +45,16 @@ TEST_F(EntryDialogTest, SubtotalIsTheSingleProductInGeneralForm)
         EXPECT_EQ(focus(), subtotalEdit()) << c.name;
         EXPECT_EQ(subtotalEdit()->text().toStdString(), c.shown) << c.name;
     }
+    // Once the focus has left it, a subtotal wider than the box shows rounded to fit; the box
+    // keeps every digit for the row.
+    QTest::keyClick(subtotalEdit(), Qt::Key_Tab);
+    auto* box = qobject_cast<ui::NumberEdit*>(subtotalEdit());
+    ASSERT_NE(box, nullptr);
+    tabIntoSubtotal("1.000030517578125", "1");
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(box->text(), "1.00003051757813");
+    EXPECT_TRUE(box->shownText().startsWith("1.0000")) << box->shownText().toStdString();
+    EXPECT_LT(box->shownText().size(), box->text().size());
 }
 
 struct BadSubtotalCase {
@@ -58,8 +73,8 @@ TEST_F(EntryDialogTest, BadTextsShowOneErrorAndTheSubtotalKeepsItsText)
         {"empty price", "", "2", "'' is not a valid floating point value."},
         {"comma is no separator", "1,5", "2", "'1,5' is not a valid floating point value."},
         {"quantity not a number", "2", "x", "'x' is not a valid floating point value."},
-        {"price beyond single", "1E39", "1", "Floating point overflow."},
-        {"product beyond single", "1E20", "1E20", "Floating point overflow."},
+        {"price beyond double", "1E309", "1", "Floating point overflow."},
+        {"product beyond double", "1E200", "-1E200", "Floating point overflow."},
     };
     start();
     showDialog();
@@ -146,6 +161,23 @@ TEST_F(EntryDialogTest, DateSwitchEnablesThePickerAndShowsTodayOnEveryChange)
     clickTick(tick);
     EXPECT_TRUE(picker->isEnabled());
     EXPECT_EQ(picker->date(), today) << "ticking always shows today";
+}
+
+// A date is typed with any of the usual separators; the focus stays in the box until Tab.
+TEST_F(EntryDialogTest, ADateTypedIntoThePickerSetsItAndKeepsTheFocus)
+{
+    start();
+    showDialog();
+    clickTick(changeDateCheck());
+    for (const char* typed : {"2008-7-2", "2008/7/2", "2008.7.2", "2008-07-02"}) {
+        SCOPED_TRACE(typed);
+        datePicker()->setDate(QDate(2026, 12, 12));
+        typeDate(datePicker(), typed);
+        EXPECT_EQ(datePicker()->date(), QDate(2008, 7, 2));
+        EXPECT_EQ(focus(), datePicker());
+    }
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    EXPECT_EQ(focus(), changeDateCheck()) << "Tab leaves the box";
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(QueryTotal, StatementAndResultForTheObjectAndDates)
          },
          nameStatement("香烟", "2008-7-1", "2008-7-20"), "130"},
         {"all items over the first twenty days", [](QueryTotal& t) { t.stepDay(t.fromPicker(), -19); },
-         allItemsStatement("2008-7-1", "2008-7-20"), "492.700002670288"},
+         allItemsStatement("2008-7-1", "2008-7-20"), "492.7"},
         {"start after end is passed on in picker order; the dialect's BETWEEN swaps the bounds",
          [](QueryTotal& t) { t.stepDay(t.toPicker(), -1); }, allItemsStatement("2008-7-20", "2008-7-19"), "30"},
         {"a name that matches no row", [](QueryTotal& t) { t.type(t.itemBox(), QString::fromUtf8("不存在")); },

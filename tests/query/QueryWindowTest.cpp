@@ -117,6 +117,18 @@ TEST_F(QueryWindowTest, TabWalksTheUpperStripThenEntersTheRows)
     EXPECT_EQ(walk, QStringList({"DateTimePicker1", "DateTimePicker2", "ComboBox1", "Button1", "DBGrid2", "DBGrid1"}));
 }
 
+TEST_F(QueryWindowTest, DatesTypedIntoThePickersSetThemAndKeepTheFocus)
+{
+    openWindow();
+    typeDate(fromPicker(), "2008-7-2");
+    EXPECT_EQ(fromPicker()->date(), QDate(2008, 7, 2));
+    EXPECT_EQ(QApplication::focusWidget(), fromPicker());
+    typeDate(toPicker(), "2008/7/20");
+    EXPECT_EQ(toPicker()->date(), QDate(2008, 7, 20));
+    EXPECT_EQ(QApplication::focusWidget(), toPicker());
+    EXPECT_EQ(itemBox()->currentText(), QString::fromUtf8("全部")) << "nothing typed lands in the next box";
+}
+
 TEST_F(QueryWindowTest, EnterAndEscapeDoNotPressTheCloseButton)
 {
     openWindow();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <memory>
@@ -163,6 +164,10 @@ TEST_F(ReportWindowTest, OpensBesideTheMainWindowFromItsTileOrCtrlR)
     EXPECT_EQ(tile->focusPolicy(), Qt::NoFocus);
 
     openWindow();
+    QToolBar* toolBar = program->mainWindow().findChild<QToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_GE(form->frameGeometry().top(), toolBar->mapToGlobal(QPoint(0, toolBar->height())).y())
+        << "the main window's toolbar stays in view";
     EXPECT_FALSE(form->isModal());
     EXPECT_TRUE(program->mainWindow().isEnabled()) << "modeless, like the query window";
     EXPECT_TRUE(form->property("skinned").toBool()) << "skinned like every window";
@@ -190,6 +195,8 @@ TEST_F(ReportWindowTest, TableAndChartFollowThePeriodAndTheGrouping)
     openWindow();
     choose(periodBox(), QString::fromUtf8("全部"));
     EXPECT_FALSE(fromPicker()->isEnabled());
+    EXPECT_EQ(fromPicker()->date(), QDate(2008, 7, 1)) << "the greyed pickers show the ledger's first day";
+    EXPECT_EQ(toPicker()->date(), QDate(2008, 10, 1)) << "and its last";
     const Table byMonth = {
         {"月份", "收入", "支出", "结余", "笔数"},        {"2008-07", "4000.00", "636.90", "3363.10", "30"},
         {"2008-08", "3500.00", "30.00", "3470.00", "2"}, {"2008-09", "0.00", "0.00", "0.00", "0"},
@@ -226,6 +233,19 @@ TEST_F(ReportWindowTest, TableAndChartFollowThePeriodAndTheGrouping)
     };
     EXPECT_EQ(shownTable(), august) << "the last day counts until 23:59";
     EXPECT_TRUE(form->chart()->title().contains(QString::fromUtf8("2008-8-1 至 2008-8-31")));
+}
+
+// A typed date counts once it is finished (Enter, or leaving the box); the focus stays.
+TEST_F(ReportWindowTest, ADateTypedIntoAPickerSetsThePeriodAndKeepsTheFocus)
+{
+    openWindow();
+    typeDate(fromPicker(), "2008.7.2");
+    QTest::keyClick(fromPicker(), Qt::Key_Return);
+    EXPECT_EQ(fromPicker()->date(), QDate(2008, 7, 2));
+    EXPECT_EQ(QApplication::focusWidget(), fromPicker());
+    EXPECT_EQ(periodBox()->currentText(), QString::fromUtf8("自定义"));
+    EXPECT_EQ(toPicker()->date(), QDate(QDate::currentDate().year(), 12, 31)) << "nothing typed lands in the next box";
+    EXPECT_TRUE(form->chart()->title().contains(QString::fromUtf8("2008-7-2 至"))) << "the report follows";
 }
 
 TEST_F(ReportWindowTest, AnEmptyPeriodShowsAnEmptyTableAndSaysSoWithoutABox)

@@ -34,7 +34,7 @@ check "csv header" "名称,单位,单价,数量,小计,收支,备注,日期" "$(
 check "csv first row" "香烟,包,15,2,30,False,,2008-07-01" "$(echo "$csv" | sed -n 2p)"
 check "csv rows" 8 "$(echo "$csv" | wc -l)"
 check "preset 1" "支出
-492.700002670288" "$("$cli" sql --csv db1.mdb "select sum(小计) as 支出 from table1 where 收支=False and 日期 between #2008-7-1# and #2008-7-20#" | tr -d '\r')"
+492.7" "$("$cli" sql --csv db1.mdb "select sum(小计) as 支出 from table1 where 收支=False and 日期 between #2008-7-1# and #2008-7-20#" | tr -d '\r')"
 check "csv quoting" '"a,""b"""' "$("$cli" sql --csv db1.mdb "select 'a,\"b\"' as x from form2 where 名称='香烟'" | tr -d '\r' | tail -1)"
 
 check "csv of a calculated column" "香烟,60" \
@@ -49,8 +49,17 @@ check "long result, a wider text later" "很长很长很长的名称  1" "$(echo
 check "long result as csv" "11702 很长很长很长的名称,1" \
   "$("$cli" sql --csv db1.mdb "$long" | tr -d '\r' | awk 'END { print NR, $0 }')"
 
-check "add prints the single-precision subtotal" "6.59999990463257" \
+check "add prints the subtotal it stores" "6.6" \
   "$("$cli" add db1.mdb --name 糖 --unit 袋 --price 3.3 --quantity 2 --date 2008-7-2)"
+# The subtotal is the double-precision product, written with 15 significant digits.
+"$cli" init sub.mdb >/dev/null
+for c in "1.1 3 3.3" "19.99 3 59.97" "0.1 0.1 0.01" "1.000030517578125 1 1.00003051757813" "1E200 -1E200 -"; do
+  set -- $c
+  shown=$("$cli" add sub.mdb --name 糖 --unit 袋 --price "$1" --quantity "$2" 2>&1)
+  [ "$3" = - ] && { check "add $1 x $2" "Floating point overflow" "$shown"; continue; }
+  check "add $1 x $2" "$3" "$shown"
+  check "add $1 x $2 stores it" "$3" "$("$cli" sql --csv sub.mdb "select 小计 from table1" | tail -1 | tr -d '\r')"
+done
 check "add with a bad price" 1 "$(code "$cli" add db1.mdb --name 糖 --unit 袋 --price abc --quantity 2)"
 check "add message" "'abc' is not a valid floating point value" \
   "$("$cli" add db1.mdb --name 糖 --unit 袋 --price abc --quantity 2 2>&1)"
@@ -59,9 +68,9 @@ check "numbers in csv are written in the general form" "0.3,1E15,2.5000000000000
   "$("$cli" add db1.mdb --name 数 --unit 个 --price 0.30000000000000004 --quantity 1e15 --subtotal 2.5e-310 \
        --date 2008-7-3 >/dev/null && "$cli" sql --csv db1.mdb "select 单价, 数量, 小计, 单价 - 0.8 as d, 日期 from table1 where 名称='数'" |
      tr -d '\r' | tail -1)"
-check "total item" "6.59999990463257" "$("$cli" total db1.mdb --item 糖 --from 2008-7-1 --to 2008-7-2)"
+check "total item" "6.6" "$("$cli" total db1.mdb --item 糖 --from 2008-7-1 --to 2008-7-2)"
 check "total none" "" "$("$cli" total db1.mdb --item 无 --from 2008-7-1 --to 2008-7-20)"
-check "total all" "499.300002574921" "$("$cli" total db1.mdb --from 2008-7-1 --to 2008-7-20)"
+check "total all" "499.3" "$("$cli" total db1.mdb --from 2008-7-1 --to 2008-7-20)"
 check "total with a quote" 1 "$(code "$cli" total db1.mdb --item "a'b" --from 2008-7-1 --to 2008-7-2)"
 check "total bad date" 2 "$(code "$cli" total db1.mdb --from 2008-13-1 --to 2008-7-2)"
 

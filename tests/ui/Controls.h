@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QWidget>
 
 template <class W = QWidget>
@@ -23,4 +27,15 @@ inline QAction* menuEntry(const QMenu& menu, const char* text)
             return action;
     ADD_FAILURE() << "no menu entry " << text;
     return nullptr;
+}
+
+// Types `text` into a date box as a user does: a click on its first part (the year), then
+// one key press per character, sent where the keyboard focus is.
+inline void typeDate(QDateEdit* picker, const char* text)
+{
+    auto* edit = picker->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(6, edit->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), picker);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
 }

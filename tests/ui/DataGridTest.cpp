@@ -228,13 +228,16 @@ std::set<QRgb> edgeColours(ui::DataGrid& grid, const QModelIndex& cell, bool rig
     return colours;
 }
 
-struct ClipCase {
+struct EdgeCase {
     const char* name;
     const char* field;
-    bool alignedRight;  // a number is aligned right, so it overflows at the left edge
+    bool rightEdge;  // the edge looked at
+    bool runsToEdge;
 };
 
-TEST(Grid, ACellTooNarrowForItsTextClipsItAtTheEdge)
+// A text too long for its cell is clipped at the edge; a number is rounded to fit instead
+// (NumberCellTest), so it stays clear of the cell's left edge, where its head would be cut.
+TEST(Grid, ACellTooNarrowClipsItsTextButNotItsNumber)
 {
     LedgerFolder folder(0);
     // The second row, so that neither the highlight nor the focus frame of the current row
@@ -245,14 +248,14 @@ TEST(Grid, ACellTooNarrowForItsTextClipsItAtTheEdge)
     db.open();
     store::TableDataset table{"DAOTable1", &db, "table1"};
     ShownGrid shown(table);
-    const ClipCase cases[] = {{"long number", "小计", true}, {"long text", "名称", false}};
+    const EdgeCase cases[] = {{"long number", "小计", false, false}, {"long text", "名称", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int column = table.findField(c.field);
         shown.grid.setColumnWidth(column, 50);
         QModelIndex cell = shown.grid.model()->index(1, column);
-        // A shortened text ends (or starts) with a blank margin; a clipped one runs to the edge.
-        EXPECT_GT(edgeColours(shown.grid, cell, !c.alignedRight, 2).size(), 1u);
+        // A shortened or fitted text leaves a blank margin at the edge; a clipped one runs to it.
+        EXPECT_EQ(edgeColours(shown.grid, cell, c.rightEdge, 2).size() > 1u, c.runsToEdge);
     }
 }
 

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include "store/values/Errors.h"
 #include "tests/ui/DialogRecorder.h"
 #include "ui/MessageDialogs.h"
+#include "ui/QtLanguage.h"
 
 namespace {
 
@@ -100,6 +106,28 @@ TEST(Confirmation, OnlyOkConfirms)
         EXPECT_EQ(box.defaultButton, "OK");
         EXPECT_EQ(box.escapeButton, "Cancel");
     }
+}
+
+// Qt's own dialogs speak the program's language on an English machine too, and say so in
+// English only when the translations are missing. (The boxes above, which the documented
+// behaviour gives in English, keep "OK" and "Cancel": every window test runs with Qt's
+// Chinese texts loaded, as the program does.)
+TEST(QtLanguage, QtsOwnDialogsSpeakChineseWhateverTheMachinesLocale)
+{
+    auto buttonTexts = [] {
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        return QStringList{box.button(QDialogButtonBox::Ok)->text().remove('&'),
+                           box.button(QDialogButtonBox::Cancel)->text().remove('&')};
+    };
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(ui::useChineseQtTexts(*qApp));
+    EXPECT_EQ(buttonTexts(), (QStringList{QString::fromUtf8("确定"), QString::fromUtf8("取消")}));
+    EXPECT_EQ(QLocale().standaloneMonthName(7), QString::fromUtf8("七月")) << "the calendars' months";
+
+    QTemporaryDir noTranslations;
+    EXPECT_FALSE(ui::useChineseQtTexts(*qApp, noTranslations.path()));
+    EXPECT_EQ(buttonTexts(), (QStringList{"OK", "Cancel"}));
+    ASSERT_TRUE(ui::useChineseQtTexts(*qApp));  // as every other test runs
 }
 
 }  // namespace

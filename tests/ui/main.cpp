@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/Startup.h"
 #include "ui/MessageDialogs.h"
+#include "ui/QtLanguage.h"
 #include "ui/Skin.h"
 
 int main(int argc, char** argv)
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     app::Application application(argc, argv);
     ui::initResources();
+    ui::useChineseQtTexts(application);  // Qt's own texts in the program's language, as at start-up
     ui::setApplicationTitle(QString::fromUtf8(app::kApplicationTitle));
     return RUN_ALL_TESTS();
 }

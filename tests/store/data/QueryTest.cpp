@@ -149,7 +149,7 @@ TEST(Query, ResultKindsComeFromTheStatementNotFromTheFirstRow)
         {"select left(备注,2) as r from table1 where 日期 < #2008-7-4#", {FieldKind::String}, "; 东北; ; ; 早餐"},
         {"select top 5 sum(iif(收支,0,小计)) as s from table1 group by 名称 order by sum(小计) desc",
          {FieldKind::Float},
-         "0; 175; 91; 68.5; 62.4000015258789"},
+         "0; 175; 91; 68.5; 62.4"},
         {"select iif(收支, '收入', 小计) as v from table1 where 日期 >= #2008-7-5# and 日期 < #2008-7-6#",
          {FieldKind::String},
          "收入; 15"},

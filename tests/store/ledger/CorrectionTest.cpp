@@ -40,21 +40,21 @@ TEST(Correction, WritesOnlyTheChangedValuesOfTheCurrentRow)
         const char* row;  // row 4 (鸡蛋) as stored afterwards
     };
     const Case cases[] = {
-        {"nothing changed", [](EntryInput&) {}, "4|'鸡蛋'|'斤'|4.2|3.0|12.6000003814697|0|NULL|'2008-07-03 07:45:00'"},
+        {"nothing changed", [](EntryInput&) {}, "4|'鸡蛋'|'斤'|4.2|3.0|12.6|0|NULL|'2008-07-03 07:45:00'"},
         {"the price", [](EntryInput& e) { e.price = "4.5"; },
-         "4|'鸡蛋'|'斤'|4.5|3.0|12.6000003814697|0|NULL|'2008-07-03 07:45:00'"},
+         "4|'鸡蛋'|'斤'|4.5|3.0|12.6|0|NULL|'2008-07-03 07:45:00'"},
         {"name emptied, remarks, income",
          [](EntryInput& e) {
              e.name = "";
              e.remarks = "a\r\nb";
              e.income = true;
          },
-         "4|NULL|'斤'|4.2|3.0|12.6000003814697|-1|'a\r\nb'|'2008-07-03 07:45:00'"},
+         "4|NULL|'斤'|4.2|3.0|12.6|-1|'a\r\nb'|'2008-07-03 07:45:00'"},
         {"a date chosen",
          [](EntryInput& e) {
              e.date = DateTime{2008, 7, 9};
          },
-         "4|'鸡蛋'|'斤'|4.2|3.0|12.6000003814697|0|NULL|'2008-07-09 00:00:00'"},
+         "4|'鸡蛋'|'斤'|4.2|3.0|12.6|0|NULL|'2008-07-09 00:00:00'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,7 +66,7 @@ TEST(Correction, WritesOnlyTheChangedValuesOfTheCurrentRow)
             table.open();
             table.moveTo(3);
             EntryInput was = entryOfCurrentRow(table, '.');
-            EXPECT_EQ(was.subtotal, "12.6000003814697");
+            EXPECT_EQ(was.subtotal, "12.6");
             EntryInput now = was;
             c.change(now);
             correctEntry(table, was, now, '.');
