@@ -185,8 +185,8 @@ void ImportDialog::loadPreview()
     try {
         rows = store::openStatement(file_.toStdString(), optionsShown());
     } catch (const std::exception& e) {
+        offerColumns();
         showError(text(e.what()));
-        form_->mappingTable->setRowCount(0);
         return;
     }
     showMapping(rows->facts());
@@ -212,6 +212,31 @@ void ImportDialog::loadPreview()
     }
     preview->resizeColumnsToContents();
     form_->importButton->setEnabled(true);
+}
+
+// A CSV statement that does not read without a mapping: its columns are offered all the same,
+// so that they can be mapped here.
+void ImportDialog::offerColumns()
+{
+    form_->mappingTable->setRowCount(0);
+    store::ImportOptions options = optionsShown();
+    if (options.format && *options.format != store::StatementFormat::Csv)
+        return;
+    store::StatementFacts facts;
+    try {
+        bool isHeader = false;
+        std::vector<std::string> columns = store::csvColumns(file_.toStdString(), options, isHeader);
+        if (columns.empty())
+            return;
+        facts.mapping = store::ImportMapping::fromHeaders(columns);
+        if (!isHeader)
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                facts.mapping.headers[c] = "第 " + std::to_string(c + 1) + " 列：" + columns[c];
+        facts.mapping.apply(options.map);
+    } catch (const std::exception&) {
+        return;  // the error shown says why
+    }
+    showMapping(facts);
 }
 
 void ImportDialog::showMapping(const store::StatementFacts& facts)

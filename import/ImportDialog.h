@@ -47,6 +47,7 @@ private:
     store::ImportOptions optionsShown() const;
     void showOptions(const store::ImportOptions& options);
     void showMapping(const store::StatementFacts& facts);
+    void offerColumns();
     void showPreviewRow(int row, const store::StatementRow& line);
     void showError(const QString& message);
     void connectControls();

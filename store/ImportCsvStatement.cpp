@@ -112,8 +112,9 @@ private:
         }
         restart();
         while (records_->next(record_)) {
-            if (record_.line > skip) {
+            if (record_.line > skip && !isBlank()) {
                 pending_ = true;
+                facts_.mapping.fields.assign(record_.fields.size(), ImportField::Other);  // columns by number
                 break;
             }
         }
@@ -293,6 +294,31 @@ void CsvStatement::mapRecord(StatementRow& row)
 }
 
 }  // namespace
+
+std::vector<std::string> csvColumns(const std::string& path, const ImportOptions& options, bool& isHeader)
+{
+    StatementText text(path, options.encoding);
+    CsvRecords records(text);
+    records.setSeparator(options.separator ? options.separator : detectSeparator(records.sample()));
+    CsvRecord record;
+    std::vector<std::string> first;
+    isHeader = false;
+    for (int searched = 0; searched < kHeaderSearch && records.next(record);) {
+        bool blank = true;
+        for (const std::string& f : record.fields)
+            blank = blank && trimmed(f).empty();
+        if (record.line <= options.skipLines || blank)
+            continue;
+        if (looksLikeHeader(record.fields) || options.skipLines >= 0) {
+            isHeader = looksLikeHeader(record.fields);
+            return record.fields;
+        }
+        if (first.empty())
+            first = record.fields;
+        ++searched;
+    }
+    return first;
+}
 
 std::unique_ptr<StatementRows> openCsvStatement(const std::string& path, const ImportOptions& options)
 {

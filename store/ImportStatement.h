@@ -83,6 +83,12 @@ protected:
 // column that the mapping names.
 std::unique_ptr<StatementRows> openStatement(const std::string& path, const ImportOptions& options);
 
+// The line of a CSV statement whose columns a mapping is made for: its header line when it has
+// one, else its first line after the lines to skip; `isHeader` says which. For the import
+// dialog to offer the columns of a statement that cannot be read without a mapping. Throws
+// ImportError as openStatement does before it looks for the header.
+std::vector<std::string> csvColumns(const std::string& path, const ImportOptions& options, bool& isHeader);
+
 // The rows of a CSV statement (ImportCsv.h) mapped by ImportMapping.
 std::unique_ptr<StatementRows> openCsvStatement(const std::string& path, const ImportOptions& options);
 

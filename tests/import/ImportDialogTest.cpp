@@ -222,26 +222,32 @@ TEST_F(ImportWindow, CtrlIOpensTheDialogWhoseSecondPageTakesAnImportBack)
     EXPECT_EQ(grid()->model()->rowCount(), 2);
 }
 
-TEST_F(ImportWindow, AProfileSavedKeepsTheSettingsForTheNextStatement)
+TEST_F(ImportWindow, AStatementWithoutAHeaderIsMappedByItsColumnsAndTheProfileKeepsThat)
 {
     writeFile("plain.csv", "exported by my bank\n2024-04-01;12.50;bakery\n");
     withDialog([&] {
         dialog().chooseFile(folder->path() + "/plain.csv");
         EXPECT_TRUE(factsText().contains("No header line")) << factsText().toStdString();
-        auto* skip = control<QSpinBox>(&dialog(), "skipSpin");
-        skip->setValue(1);
+        control<QSpinBox>(&dialog(), "skipSpin")->setValue(1);
         control<QComboBox>(&dialog(), "separatorBox")->setCurrentIndex(2);  // 分号
-        dialog().applyProfile("none such");
-        auto* profile = control<QComboBox>(&dialog(), "profileBox");
-        profile->setEditText("面包店");
+        auto* mapping = control<QTableWidget>(&dialog(), "mappingTable");
+        ASSERT_EQ(mapping->rowCount(), 3);  // offered although the statement does not read yet
+        EXPECT_EQ(mapping->item(0, 0)->text(), "第 1 列：2024-04-01");
+        const char* fields[] = {"日期", "小计", "名称"};
+        for (int c = 0; c < 3; ++c) {
+            qobject_cast<QComboBox*>(mapping->cellWidget(c, 1))->setCurrentText(QString::fromUtf8(fields[c]));
+            QTest::qWait(20);  // the preview is read again, with new boxes
+        }
+        EXPECT_EQ(previewText(0, 3), "bakery");
+        EXPECT_EQ(previewText(0, 4), "收入");
+        control<QComboBox>(&dialog(), "profileBox")->setEditText("面包店");
         QTest::mouseClick(control<QPushButton>(&dialog(), "saveProfileButton"), Qt::LeftButton);
     });
     std::optional<store::ImportOptions> saved = ImportProfiles::load("面包店");
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->skipLines, 1);
     EXPECT_EQ(saved->separator, ';');
-    saved->map = store::parseMapText("1=日期,2=小计,3=名称");
-    ASSERT_TRUE(ImportProfiles::save("面包店", *saved));
+    EXPECT_EQ(mapText(saved->map), "1=日期,2=小计,3=名称");
     withDialog([&] {
         dialog().chooseFile(folder->path() + "/plain.csv");
         dialog().applyProfile("面包店");
