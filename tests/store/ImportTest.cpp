@@ -170,7 +170,7 @@ TEST_F(Import, DuplicatesOfTheLedgerOrOfEarlierLinesAreSkippedUnlessAllowed)
     EXPECT_EQ(ledgerRows().size(), 7u);
 }
 
-TEST_F(Import, ADryRunChangesNoByteOfTheFile)
+TEST_F(Import, ADryRunChangesNoByteOfTheFileWhereAnImportMakesTheDaysBackupFirst)
 {
     ledger.reset();
     std::string before = testutil::readBytes(kDefaultLedgerFile);
@@ -182,6 +182,11 @@ TEST_F(Import, ADryRunChangesNoByteOfTheFile)
     }
     EXPECT_EQ(testutil::readBytes(kDefaultLedgerFile), before);
     EXPECT_EQ(testutil::readBytes(std::string(kDefaultLedgerFile) + "-wal"), "");
+    EXPECT_FALSE(std::filesystem::exists("backups"));  // nor does it make the day's backup
+
+    Ledger l(kDefaultLedgerFile, kDefaultPassword);
+    importFile(l, kStatements + "bank-gb18030.csv");
+    EXPECT_TRUE(std::filesystem::exists("backups/db1-" + formatDateTime(today(), "yyyy-MM-dd") + ".mdb"));
 }
 
 TEST_F(Import, UndoRemovesExactlyTheRowsOfThatImportStillInTheLedger)
