@@ -235,7 +235,9 @@ TEST_F(ImportWindow, AStatementWithoutAHeaderIsMappedByItsColumnsAndTheProfileKe
         EXPECT_EQ(mapping->item(0, 0)->text(), "第 1 列：2024-04-01");
         const char* fields[] = {"日期", "小计", "名称"};
         for (int c = 0; c < 3; ++c) {
-            qobject_cast<QComboBox*>(mapping->cellWidget(c, 1))->setCurrentText(QString::fromUtf8(fields[c]));
+            auto* box = qobject_cast<QComboBox*>(mapping->cellWidget(c, 1));
+            ASSERT_NE(box, nullptr) << c;
+            box->setCurrentText(QString::fromUtf8(fields[c]));
             QTest::qWait(20);  // the preview is read again, with new boxes
         }
         EXPECT_EQ(previewText(0, 3), "bakery");
