@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "BenchUtil.h"
-#include "store/DateText.h"
-#include "store/ImportBatches.h"
+#include "store/values/DateText.h"
+#include "store/ledger/import/ImportBatches.h"
 
 using namespace bench;
 using namespace store;

@@ -6,10 +6,10 @@
 #include <QProgressDialog>
 
 #include "import/ImportProfiles.h"
-#include "store/DateText.h"
-#include "store/ImportBatches.h"
-#include "store/Ledger.h"
-#include "store/NumberText.h"
+#include "store/values/DateText.h"
+#include "store/ledger/import/ImportBatches.h"
+#include "store/ledger/Ledger.h"
+#include "store/values/NumberText.h"
 #include "ui/FormFont.h"
 #include "ui/MessageDialogs.h"
 #include "ui/ModalShow.h"

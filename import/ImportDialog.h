@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "store/ImportStatement.h"
+#include "store/ledger/import/ImportStatement.h"
 
 class QComboBox;
 namespace store {

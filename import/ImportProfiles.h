@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "store/ImportStatement.h"
+#include "store/ledger/import/ImportStatement.h"
 
 class ImportProfiles {
 public:

@@ -5,10 +5,10 @@
 #include <iostream>
 
 #include "import/ImportProfiles.h"
-#include "store/DateText.h"
-#include "store/ImportBatches.h"
-#include "store/ImportText.h"
-#include "store/NumberText.h"
+#include "store/values/DateText.h"
+#include "store/ledger/import/ImportBatches.h"
+#include "store/ledger/import/ImportText.h"
+#include "store/values/NumberText.h"
 #include "tools/Args.h"
 #include "tools/Passwords.h"
 #include "tools/TextTable.h"

@@ -2,7 +2,7 @@
 
 #include "store/ledger/KeptRows.h"
 #include "store/ledger/LedgerColumns.h"
-#include "store/ImportBatches.h"
+#include "store/ledger/import/ImportBatches.h"
 
 namespace store {
 

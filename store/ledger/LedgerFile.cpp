@@ -8,7 +8,7 @@
 
 #include "store/engine/Sqlite.h"
 #include "store/ledger/KeptRows.h"
-#include "store/ImportBatches.h"
+#include "store/ledger/import/ImportBatches.h"
 
 namespace store {
 namespace {

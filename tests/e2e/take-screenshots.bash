@@ -132,7 +132,7 @@ press_key_until_gone "$save" Escape
 close_window "$main"
 expect_exit 0
 # The import dialog over a bank's statement in GB18030, chosen in the file dialog.
-cp "$E2E_DIR/../store/statements/bank-gb18030.csv" bank-statement.csv || fail "no statement"
+cp "$E2E_DIR/../store/ledger/statements/bank-gb18030.csv" bank-statement.csv || fail "no statement"
 run_program
 main=$(wait_window "$TITLE") || exit 1
 sleep 1

@@ -24,7 +24,7 @@
 #include "app/Program.h"
 #include "import/ImportDialog.h"
 #include "import/ImportProfiles.h"
-#include "store/ImportBatches.h"
+#include "store/ledger/import/ImportBatches.h"
 #include "tests/ui/Controls.h"
 #include "tests/ui/DialogRecorder.h"
 #include "tests/ui/LedgerFolder.h"
@@ -34,7 +34,7 @@
 
 namespace {
 
-const QString kStatements = QStringLiteral(PLUMETH_SOURCE_DIR "/tests/store/statements/");
+const QString kStatements = QStringLiteral(PLUMETH_SOURCE_DIR "/tests/store/ledger/statements/");
 
 class ImportWindow : public ::testing::Test {
 protected:

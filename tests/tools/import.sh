@@ -4,7 +4,7 @@
 # is listed and taken back, a profile keeps a mapping for the next statement.
 set -u
 cli="$1/plumeth-cli"
-statements="$(cd "$(dirname "$0")/../store/statements" && pwd)"
+statements="$(cd "$(dirname "$0")/../store/ledger/statements" && pwd)"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"

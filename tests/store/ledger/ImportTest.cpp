@@ -7,20 +7,20 @@
 #include <fstream>
 
 #include "TempLedger.h"
-#include "store/DateText.h"
-#include "store/ImportBatches.h"
-#include "store/ImportQif.h"
-#include "store/KeptRows.h"
-#include "store/Ledger.h"
-#include "store/LedgerEntry.h"
-#include "store/Statement.h"
+#include "store/values/DateText.h"
+#include "store/ledger/import/ImportBatches.h"
+#include "store/ledger/import/ImportQif.h"
+#include "store/ledger/KeptRows.h"
+#include "store/ledger/Ledger.h"
+#include "store/ledger/LedgerEntry.h"
+#include "store/engine/Statement.h"
 
 using namespace store;
 using testutil::LedgerFolder;
 
 namespace {
 
-const std::string kStatements = std::string(PLUMETH_SOURCE_DIR) + "/tests/store/statements/";
+const std::string kStatements = std::string(PLUMETH_SOURCE_DIR) + "/tests/store/ledger/statements/";
 
 // Every row of table1 as 名称|单位|单价|数量|小计|收支|备注|日期, remarks' CR LF as " / ".
 std::vector<std::string> ledgerRows(const std::string& where = "")

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/ImportStatement.h"
+#include "store/ledger/import/StatementRows.h"
 
 namespace store {
 

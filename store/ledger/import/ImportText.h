@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/Errors.h"
+#include "store/values/Errors.h"
 
 struct UConverter;
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "store/ImportStatement.h"
+#include "store/ledger/import/StatementRows.h"
 
 namespace store {
 

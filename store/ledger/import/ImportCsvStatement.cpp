@@ -2,9 +2,9 @@
 // ledger row by the statement's ImportMapping.
 #include <cmath>
 
-#include "store/ImportCsv.h"
-#include "store/ImportStatement.h"
-#include "store/ImportText.h"
+#include "store/ledger/import/ImportCsv.h"
+#include "store/ledger/import/ImportStatement.h"
+#include "store/ledger/import/ImportText.h"
 
 namespace store {
 namespace {

@@ -1,12 +1,12 @@
-#include "store/ImportOfx.h"
+#include "store/ledger/import/ImportOfx.h"
 
 #include <libofx/libofx.h>
 
 #include <cmath>
 #include <mutex>
 
-#include "store/DateText.h"
-#include "store/ImportText.h"
+#include "store/values/DateText.h"
+#include "store/ledger/import/ImportText.h"
 
 namespace store {
 namespace {

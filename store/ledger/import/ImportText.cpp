@@ -1,4 +1,4 @@
-#include "store/ImportText.h"
+#include "store/ledger/import/ImportText.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>

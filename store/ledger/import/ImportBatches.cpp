@@ -1,18 +1,18 @@
-#include "store/ImportBatches.h"
+#include "store/ledger/import/ImportBatches.h"
 
 #include <sqlite3.h>
 
 #include <atomic>
 #include <functional>
 
-#include "store/Connection.h"
-#include "store/Dataset.h"
-#include "store/DateText.h"
-#include "store/Errors.h"
-#include "store/ImportText.h"
-#include "store/KeptRows.h"
-#include "store/Statement.h"
-#include "store/Transaction.h"
+#include "store/engine/Connection.h"
+#include "store/data/Dataset.h"
+#include "store/values/DateText.h"
+#include "store/values/Errors.h"
+#include "store/ledger/import/ImportText.h"
+#include "store/ledger/KeptRows.h"
+#include "store/engine/Statement.h"
+#include "store/engine/Transaction.h"
 
 namespace store {
 namespace {

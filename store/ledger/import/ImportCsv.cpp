@@ -1,8 +1,8 @@
-#include "store/ImportCsv.h"
+#include "store/ledger/import/ImportCsv.h"
 
 #include <map>
 
-#include "store/ImportText.h"
+#include "store/ledger/import/ImportText.h"
 
 namespace store {
 namespace {

@@ -1,10 +1,10 @@
-#include "store/ImportMapping.h"
+#include "store/ledger/import/ImportMapping.h"
 
 #include <charconv>
 #include <cstring>
 
-#include "store/DateText.h"
-#include "store/ImportText.h"
+#include "store/values/DateText.h"
+#include "store/ledger/import/ImportText.h"
 
 namespace store {
 namespace {

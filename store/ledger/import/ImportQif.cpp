@@ -1,9 +1,9 @@
-#include "store/ImportQif.h"
+#include "store/ledger/import/ImportQif.h"
 
 #include <cmath>
 
-#include "store/DateText.h"
-#include "store/ImportText.h"
+#include "store/values/DateText.h"
+#include "store/ledger/import/ImportText.h"
 
 namespace store {
 namespace {

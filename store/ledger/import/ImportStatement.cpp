@@ -1,11 +1,11 @@
-#include "store/ImportStatement.h"
+#include "store/ledger/import/ImportStatement.h"
 
 #include <cstdio>
 #include <filesystem>
 
-#include "store/ImportOfx.h"
-#include "store/ImportQif.h"
-#include "store/ImportText.h"
+#include "store/ledger/import/ImportOfx.h"
+#include "store/ledger/import/ImportQif.h"
+#include "store/ledger/import/ImportText.h"
 
 namespace store {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "store/ImportStatement.h"
+#include "store/ledger/import/ImportStatement.h"
 
 struct sqlite3;
 
