@@ -9,8 +9,8 @@
 
 #include "app/DeletedRowsDialog.h"
 #include "entry/CorrectionDialog.h"
-#include "store/data/TableDataset.h"
 #include "import/ImportDialog.h"
+#include "store/data/TableDataset.h"
 #include "ui/ContextMenu.h"
 #include "ui/FormFont.h"
 #include "ui/Images.h"

@@ -50,9 +50,9 @@ public:
     // The grid's menu. "导出 CSV…": every row of the ledger to a file.
     void exportLedger();
     void moveToLastRow();
-    void openCorrection();   // "修改记录…" and a double-click on a row: modal, on the current row
-    void openDeletedRows();  // "恢复删除的记录…": modal
-    void openImportDialog(); // "导入账单…" and Ctrl+I: modal
+    void openCorrection();    // "修改记录…" and a double-click on a row: modal, on the current row
+    void openDeletedRows();   // "恢复删除的记录…": modal
+    void openImportDialog();  // "导入账单…" and Ctrl+I: modal
 
     // Says in the status bar that today's backup could not be made, and why; the change that
     // was being made is stored all the same.

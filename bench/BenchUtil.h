@@ -166,10 +166,10 @@ inline std::string statementCsv(const std::string& folder, long rows)
             long minute = i;
             int day = static_cast<int>(1 + (minute / 1440) % 28), month = static_cast<int>(1 + (minute / 40320) % 12);
             int year = static_cast<int>(2020 + minute / 483840);
-            std::snprintf(line, sizeof line, "%04d-%02d-%02d %02d:%02d:00,商户%ld,商品%ld,%s,%ld.%02ld,零钱,42000%010ld,%s\n",
-                          year, month, day, static_cast<int>((minute / 60) % 24), static_cast<int>(minute % 60), i % 40,
-                          i % 97, i % 25 == 0 ? "收入" : "支出", 1 + i % 300, i % 100, i,
-                          i % 7 == 0 ? "\"午餐, 加蛋\"" : "");
+            std::snprintf(line, sizeof line,
+                          "%04d-%02d-%02d %02d:%02d:00,商户%ld,商品%ld,%s,%ld.%02ld,零钱,42000%010ld,%s\n", year, month,
+                          day, static_cast<int>((minute / 60) % 24), static_cast<int>(minute % 60), i % 40, i % 97,
+                          i % 25 == 0 ? "收入" : "支出", 1 + i % 300, i % 100, i, i % 7 == 0 ? "\"午餐, 加蛋\"" : "");
             out << line;
         }
     }

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "BenchUtil.h"
-#include "store/values/DateText.h"
 #include "store/ledger/import/ImportBatches.h"
+#include "store/values/DateText.h"
 
 using namespace bench;
 using namespace store;
@@ -55,8 +55,8 @@ double engine(const std::string& folder, const std::vector<ImportedRow>& rows)
 {
     sqlite3* db = rawOpen(freshLedger(folder, "import-engine"));
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO table1 (名称,单位,单价,数量,小计,收支,备注,日期) VALUES (?,NULL,?,?,?,?,?,?)", -1,
-                       &st, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO table1 (名称,单位,单价,数量,小计,收支,备注,日期) VALUES (?,NULL,?,?,?,?,?,?)",
+                       -1, &st, nullptr);
     double micros = medianMicros(1, [&] {
         rawExec(db, "BEGIN IMMEDIATE");
         for (const ImportedRow& r : rows) {
@@ -91,7 +91,8 @@ int main(int argc, char** argv)
     fs::create_directories(folder);
     std::string csv = statementCsv(argv[1], kRows);
     std::vector<ImportedRow> rows = rowsOf(folder, csv);
-    auto [import, insert] = inTurns(3, [&] { return ours(folder, csv); }, [&] { return engine(folder, rows); });
+    auto [import, insert] = inTurns(
+        3, [&] { return ours(folder, csv); }, [&] { return engine(folder, rows); });
     reportDetail("import of a 100K-row CSV statement", import / 1000, "ms");
     reportDetail("engine insert of the same rows", insert / 1000, "ms");
     report("import.csv_100K_vs_engine_bulk_insert", import / insert, 1.5);

@@ -6,9 +6,9 @@
 #include <QProgressDialog>
 
 #include "import/ImportProfiles.h"
-#include "store/values/DateText.h"
-#include "store/ledger/import/ImportBatches.h"
 #include "store/ledger/Ledger.h"
+#include "store/ledger/import/ImportBatches.h"
+#include "store/values/DateText.h"
 #include "store/values/NumberText.h"
 #include "ui/FormFont.h"
 #include "ui/MessageDialogs.h"
@@ -21,10 +21,10 @@ constexpr int kFontPixels = 12;
 constexpr int kProgressSteps = 1000;
 const char* const kPreviewTitles[] = {"行", "导入与否", "日期", "名称", "收支", "小计", "单价", "数量", "单位", "备注"};
 const store::ImportField kFieldChoices[] = {
-    store::ImportField::Date,    store::ImportField::Name,     store::ImportField::Amount,
+    store::ImportField::Date,      store::ImportField::Name,   store::ImportField::Amount,
     store::ImportField::Direction, store::ImportField::Income, store::ImportField::Expense,
-    store::ImportField::Remarks, store::ImportField::Unit,     store::ImportField::Price,
-    store::ImportField::Quantity, store::ImportField::Other,   store::ImportField::Ignore,
+    store::ImportField::Remarks,   store::ImportField::Unit,   store::ImportField::Price,
+    store::ImportField::Quantity,  store::ImportField::Other,  store::ImportField::Ignore,
 };
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
@@ -40,14 +40,10 @@ QString whenText(const store::DateTime& d)
 QString outcomeText(const store::StatementRow& row)
 {
     switch (row.outcome) {
-    case store::RowOutcome::Added:
-        return QStringLiteral("导入");
-    case store::RowOutcome::Duplicate:
-        return QStringLiteral("重复，跳过");
-    case store::RowOutcome::LeftOut:
-        return QStringLiteral("不导入：") + text(row.reason);
-    case store::RowOutcome::Refused:
-        return QStringLiteral("读不懂：") + text(row.reason);
+    case store::RowOutcome::Added: return QStringLiteral("导入");
+    case store::RowOutcome::Duplicate: return QStringLiteral("重复，跳过");
+    case store::RowOutcome::LeftOut: return QStringLiteral("不导入：") + text(row.reason);
+    case store::RowOutcome::Refused: return QStringLiteral("读不懂：") + text(row.reason);
     }
     return {};
 }
@@ -101,11 +97,12 @@ void ImportDialog::connectControls()
         };
     };
     connect(form_->browseButton, &QPushButton::clicked, this, ui::guarded([this] {
-        QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择账单"), file_,
-                                                    QStringLiteral("账单 (*.csv *.txt *.qif *.ofx *.qfx);;所有文件 (*)"));
-        if (!path.isEmpty())
-            chooseFile(path);
-    }));
+                QString path =
+                    QFileDialog::getOpenFileName(this, QStringLiteral("选择账单"), file_,
+                                                 QStringLiteral("账单 (*.csv *.txt *.qif *.ofx *.qfx);;所有文件 (*)"));
+                if (!path.isEmpty())
+                    chooseFile(path);
+            }));
     connect(form_->formatBox, &QComboBox::currentIndexChanged, this, reload(true));
     connect(form_->separatorBox, &QComboBox::currentIndexChanged, this, reload(true));
     connect(form_->skipSpin, &QSpinBox::valueChanged, this, reload(true));
@@ -158,13 +155,19 @@ store::ImportOptions ImportDialog::optionsShown() const
 void ImportDialog::showOptions(const store::ImportOptions& options)
 {
     showing_ = true;
-    int format = !options.format ? 0 : *options.format == store::StatementFormat::Csv ? 1
-                                   : *options.format == store::StatementFormat::Qif ? 2 : 3;
+    int format = !options.format                                  ? 0
+                 : *options.format == store::StatementFormat::Csv ? 1
+                 : *options.format == store::StatementFormat::Qif ? 2
+                                                                  : 3;
     form_->formatBox->setCurrentIndex(format);
     QString encoding = text(options.encoding).toUpper();
-    form_->encodingBox->setCurrentIndex(encoding == QStringLiteral("UTF-8") ? 1 : encoding == QStringLiteral("GB18030") ? 2 : 0);
-    form_->separatorBox->setCurrentIndex(options.separator == ',' ? 1 : options.separator == ';' ? 2
-                                         : options.separator == '\t' ? 3 : 0);
+    form_->encodingBox->setCurrentIndex(encoding == QStringLiteral("UTF-8")     ? 1
+                                        : encoding == QStringLiteral("GB18030") ? 2
+                                                                                : 0);
+    form_->separatorBox->setCurrentIndex(options.separator == ','    ? 1
+                                         : options.separator == ';'  ? 2
+                                         : options.separator == '\t' ? 3
+                                                                     : 0);
     form_->skipSpin->setValue(options.skipLines);
     showing_ = false;
 }
@@ -242,10 +245,11 @@ void ImportDialog::offerColumns()
 void ImportDialog::showMapping(const store::StatementFacts& facts)
 {
     const char* separators[] = {"逗号", "分号", "制表符"};
-    QString separator = QString::fromUtf8(facts.separator == ';' ? separators[1] : facts.separator == '\t' ? separators[2]
-                                                                                                          : separators[0]);
-    QString summary = QStringLiteral("%1 账单，编码 %2").arg(QString::fromLatin1(store::formatName(facts.format)).toUpper(),
-                                                          text(facts.encoding));
+    QString separator = QString::fromUtf8(facts.separator == ';'    ? separators[1]
+                                          : facts.separator == '\t' ? separators[2]
+                                                                    : separators[0]);
+    QString summary = QStringLiteral("%1 账单，编码 %2")
+                          .arg(QString::fromLatin1(store::formatName(facts.format)).toUpper(), text(facts.encoding));
     QTableWidget* mapping = form_->mappingTable;
     mapping->setRowCount(0);
     if (facts.format != store::StatementFormat::Csv) {
@@ -268,7 +272,8 @@ void ImportDialog::showMapping(const store::StatementFacts& facts)
         box->setCurrentText(QString::fromUtf8(store::importFieldName(m.fields[c])));
         connect(box, &QComboBox::currentTextChanged, this, [this, c](const QString& field) {
             map_.emplace_back(std::to_string(c + 1), field.toStdString());
-            QMetaObject::invokeMethod(this, [this] { loadPreview(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { loadPreview(); }, Qt::QueuedConnection);
         });
         mapping->setCellWidget(c, 1, box);
     }
@@ -290,8 +295,14 @@ void ImportDialog::showPreviewRow(int r, const store::StatementRow& line)
         return;
     const store::ImportedRow& row = line.row;
     QString remarks = text(row.remarks).replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
-    const QString values[] = {whenText(row.date), text(row.name), row.income ? QStringLiteral("收入") : QStringLiteral("支出"),
-                              number(row.subtotal), number(row.price), number(row.quantity), text(row.unit), remarks};
+    const QString values[] = {whenText(row.date),
+                              text(row.name),
+                              row.income ? QStringLiteral("收入") : QStringLiteral("支出"),
+                              number(row.subtotal),
+                              number(row.price),
+                              number(row.quantity),
+                              text(row.unit),
+                              remarks};
     for (int c = 0; c < static_cast<int>(std::size(values)); ++c)
         preview->setItem(r, c + 2, cell(values[c], background));
 }
@@ -301,7 +312,8 @@ void ImportDialog::importFile()
     if (file_.isEmpty())
         return;
     auto rows = store::openStatement(file_.toStdString(), optionsShown());
-    QProgressDialog progress(QStringLiteral("正在导入 %1 …").arg(file_), QStringLiteral("取消"), 0, kProgressSteps, this);
+    QProgressDialog progress(QStringLiteral("正在导入 %1 …").arg(file_), QStringLiteral("取消"), 0, kProgressSteps,
+                             this);
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
@@ -323,7 +335,8 @@ void ImportDialog::importFile()
     loadBatches();
     loadPreview();
     if (s.refused > 0)
-        ui::showError(QStringLiteral("有 %1 行读不懂，什么也没有添加。第一处：%2").arg(s.refused).arg(text(s.firstRefusal)));
+        ui::showError(
+            QStringLiteral("有 %1 行读不懂，什么也没有添加。第一处：%2").arg(s.refused).arg(text(s.firstRefusal)));
     else if (!s.cancelled)
         ui::showMessage(form_->summaryLabel->text());
 }
@@ -339,8 +352,8 @@ void ImportDialog::loadBatches()
     list->setRowCount(static_cast<int>(batches.size()));
     for (int r = 0; r < static_cast<int>(batches.size()); ++r) {
         const store::ImportBatch& b = batches[static_cast<std::size_t>(r)];
-        const QString values[] = {QString::number(b.id), text(b.importedAt), QString::number(b.added),
-                                  QString::number(b.remaining), text(b.undoneAt), text(b.file)};
+        const QString values[] = {QString::number(b.id),        text(b.importedAt), QString::number(b.added),
+                                  QString::number(b.remaining), text(b.undoneAt),   text(b.file)};
         for (int c = 0; c < 6; ++c)
             list->setItem(r, c, new QTableWidgetItem(values[c]));
     }

@@ -56,5 +56,5 @@ private:
     store::Ledger& ledger_;
     QString file_;
     std::vector<std::pair<std::string, std::string>> map_;  // the columns the person mapped
-    bool showing_ = false;  // the controls are being set: their signals read nothing
+    bool showing_ = false;                                  // the controls are being set: their signals read nothing
 };

@@ -60,11 +60,12 @@ bool ImportProfiles::save(const QString& name, const store::ImportOptions& optio
     QSettings& s = *settings;
     s.remove(name);
     s.beginGroup(name);
-    s.setValue(QStringLiteral("format"), options.format ? QString::fromLatin1(store::formatName(*options.format)) : QString());
+    s.setValue(QStringLiteral("format"),
+               options.format ? QString::fromLatin1(store::formatName(*options.format)) : QString());
     s.setValue(QStringLiteral("encoding"), QString::fromStdString(options.encoding));
     s.setValue(QStringLiteral("separator"), options.separator == '\t' ? QStringLiteral("tab")
-                                            : options.separator    ? QString(QLatin1Char(options.separator))
-                                                                   : QString());
+                                            : options.separator       ? QString(QLatin1Char(options.separator))
+                                                                      : QString());
     s.setValue(QStringLiteral("skipLines"), options.skipLines);
     s.setValue(QStringLiteral("map"), QString::fromStdString(mapText(options.map)));
     s.endGroup();

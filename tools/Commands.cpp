@@ -10,7 +10,6 @@
 #include "store/values/Errors.h"
 #include "tools/Args.h"
 #include "tools/ImportCommands.h"
-#include "tools/ReportCommands.h"
 #include "tools/Passwords.h"
 #include "tools/ReportCommands.h"
 #include "tools/SafetyCommands.h"

@@ -5,9 +5,9 @@
 #include <iostream>
 
 #include "import/ImportProfiles.h"
-#include "store/values/DateText.h"
 #include "store/ledger/import/ImportBatches.h"
 #include "store/ledger/import/ImportText.h"
+#include "store/values/DateText.h"
 #include "store/values/NumberText.h"
 #include "tools/Args.h"
 #include "tools/Passwords.h"
@@ -26,8 +26,8 @@ std::string whenText(const store::DateTime& d)
 // The row as one line: date, 收入 or 支出, amount, name, and the first line of the remarks.
 std::string rowText(const store::ImportedRow& row)
 {
-    std::string text = whenText(row.date) + "  " + (row.income ? "收入 " : "支出 ") + store::formatGeneral(row.subtotal, '.') +
-                       "  " + row.name;
+    std::string text = whenText(row.date) + "  " + (row.income ? "收入 " : "支出 ") +
+                       store::formatGeneral(row.subtotal, '.') + "  " + row.name;
     if (!row.remarks.empty())
         text += "  (" + row.remarks.substr(0, row.remarks.find("\r\n")) + ")";
     return text;
@@ -41,15 +41,9 @@ void printRow(const store::StatementRow& row, bool everyRow, std::ostream& out)
         if (everyRow)
             out << line << rowText(row.row) << "\n";
         break;
-    case store::RowOutcome::Duplicate:
-        out << line << "duplicate, skipped: " << rowText(row.row) << "\n";
-        break;
-    case store::RowOutcome::LeftOut:
-        out << line << "left out: " << row.reason << "\n";
-        break;
-    case store::RowOutcome::Refused:
-        out << line << "refused: " << row.reason << "\n";
-        break;
+    case store::RowOutcome::Duplicate: out << line << "duplicate, skipped: " << rowText(row.row) << "\n"; break;
+    case store::RowOutcome::LeftOut: out << line << "left out: " << row.reason << "\n"; break;
+    case store::RowOutcome::Refused: out << line << "refused: " << row.reason << "\n"; break;
     }
 }
 
@@ -130,8 +124,8 @@ int importCommand(const std::vector<std::string>& argv, std::ostream& out)
     open.ledger->ledgerTable().open();
     store::ImportListener listener;
     listener.row = [&](const store::StatementRow& row) { printRow(row, dryRun, out); };
-    store::ImportSummary s = store::importRows(open.ledger->ledgerTable(), *rows, statement,
-                                               a.has("--allow-duplicates"), dryRun, listener);
+    store::ImportSummary s =
+        store::importRows(open.ledger->ledgerTable(), *rows, statement, a.has("--allow-duplicates"), dryRun, listener);
     out << (dryRun ? "would add " : "added ") << s.added << ", skipped " << s.duplicates << " as duplicates, left out "
         << s.leftOut << ", refused " << s.refused;
     if (s.batch)

@@ -118,7 +118,8 @@ TEST_F(ImportWindow, ARefusedLineIsShownAmongTheOthersAndTheImportAddsNothing)
 {
     std::string rows = "交易时间,金额,交易对方\n";
     for (int i = 1; i <= 25; ++i)
-        rows += (i == 3 ? std::string("2024-02-30") : "2024-02-" + std::to_string(i)) + "," + std::to_string(i) + ",店\n";
+        rows +=
+            (i == 3 ? std::string("2024-02-30") : "2024-02-" + std::to_string(i)) + "," + std::to_string(i) + ",店\n";
     writeFile("refused.csv", rows);
     DialogRecorder boxes;
     boxes.press("OK");
@@ -131,7 +132,8 @@ TEST_F(ImportWindow, ARefusedLineIsShownAmongTheOthersAndTheImportAddsNothing)
     });
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes.seen()[0].text, "有 1 行读不懂，什么也没有添加。第一处：line 4: the date '2024-02-30' does not read.");
+    EXPECT_EQ(boxes.seen()[0].text,
+              "有 1 行读不懂，什么也没有添加。第一处：line 4: the date '2024-02-30' does not read.");
     EXPECT_EQ(program->ledger().ledgerTable().knownRowCount(), 2);
 }
 

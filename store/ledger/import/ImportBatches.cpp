@@ -5,14 +5,14 @@
 #include <atomic>
 #include <functional>
 
-#include "store/engine/Connection.h"
 #include "store/data/Dataset.h"
-#include "store/values/DateText.h"
-#include "store/values/Errors.h"
-#include "store/ledger/import/ImportText.h"
-#include "store/ledger/KeptRows.h"
+#include "store/engine/Connection.h"
 #include "store/engine/Statement.h"
 #include "store/engine/Transaction.h"
+#include "store/ledger/KeptRows.h"
+#include "store/ledger/import/ImportText.h"
+#include "store/values/DateText.h"
+#include "store/values/Errors.h"
 
 namespace store {
 namespace {
@@ -71,8 +71,7 @@ Value textValue(const std::string& text) { return text.empty() ? Value{Null{}} :
 class BatchWriter {
 public:
     explicit BatchWriter(sqlite3* db, const std::string& fileName)
-        : db_(db),
-          insert_(db, "INSERT INTO table1 (名称,单位,单价,数量,小计,收支,备注,日期) VALUES (?,?,?,?,?,?,?,?)"),
+        : db_(db), insert_(db, "INSERT INTO table1 (名称,单位,单价,数量,小计,收支,备注,日期) VALUES (?,?,?,?,?,?,?,?)"),
           member_(db, std::string("INSERT INTO ") + kImportedRowsTable + " (行号, 批次) VALUES (?, ?)")
     {
         Statement batch(db, std::string("INSERT INTO ") + kImportsTable + " (导入时间, 文件) VALUES (" + kNow + ", ?)");
@@ -226,12 +225,8 @@ ImportSummary importRows(Dataset& ledger, StatementRows& rows, const std::string
             if (writer && summary.refused == 0)
                 writer->add(row.row);
             break;
-        case RowOutcome::Duplicate:
-            ++summary.duplicates;
-            break;
-        case RowOutcome::LeftOut:
-            ++summary.leftOut;
-            break;
+        case RowOutcome::Duplicate: ++summary.duplicates; break;
+        case RowOutcome::LeftOut: ++summary.leftOut; break;
         case RowOutcome::Refused:
             if (summary.refused++ == 0)
                 summary.firstRefusal = atLine(row.line, row.reason);

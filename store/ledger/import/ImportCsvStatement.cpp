@@ -9,7 +9,7 @@
 namespace store {
 namespace {
 
-constexpr int kHeaderSearch = 50;  // records looked at for the header line
+constexpr int kHeaderSearch = 50;               // records looked at for the header line
 constexpr const char* kColon = "\xEF\xBC\x9A";  // ：
 
 bool isEmptyValue(std::string_view v) { return v.empty() || v == "/" || v == "-" || v == "--"; }
@@ -123,7 +123,7 @@ private:
     std::string_view value(int column) const
     {
         return column >= 0 && column < static_cast<int>(record_.fields.size()) ? trimmed(record_.fields[column])
-                                                                                : std::string_view();
+                                                                               : std::string_view();
     }
 
     std::string header(int column) const
@@ -165,7 +165,8 @@ bool CsvStatement::readAmount(StatementRow& row, double& amount, bool& signKnown
         }
         auto v = readStatementAmount(text);
         if (!v)
-            refuse(row, RowOutcome::Refused, "the amount '" + std::string(text) + "' in " + header(col) + " does not read");
+            refuse(row, RowOutcome::Refused,
+                   "the amount '" + std::string(text) + "' in " + header(col) + " does not read");
         out = v.value_or(0);
         return v.has_value();
     };
@@ -245,17 +246,13 @@ void CsvStatement::mapRecord(StatementRow& row)
     if (directionColumn >= 0) {
         std::string_view word = value(directionColumn);
         switch (readDirection(word)) {
-        case Direction::Income:
-            income = true;
-            break;
-        case Direction::Expense:
-            income = false;
-            break;
+        case Direction::Income: income = true; break;
+        case Direction::Expense: income = false; break;
         case Direction::Neither:
             if (word.empty() && (signKnown || amount != 0))
                 break;  // the amount's sign tells
-            return refuse(row, RowOutcome::LeftOut, header(directionColumn) + " is '" + std::string(word) +
-                                                        "': neither income nor expense");
+            return refuse(row, RowOutcome::LeftOut,
+                          header(directionColumn) + " is '" + std::string(word) + "': neither income nor expense");
         case Direction::Unknown:
             return refuse(row, RowOutcome::Refused,
                           header(directionColumn) + " '" + std::string(word) + "' says neither income nor expense");

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "store/values/DateText.h"
 #include "store/ledger/import/ImportText.h"
+#include "store/values/DateText.h"
 
 namespace store {
 namespace {
@@ -16,12 +16,12 @@ struct FieldName {
 };
 
 constexpr FieldName kFieldNames[] = {
-    {ImportField::Date, "日期", "date"},        {ImportField::Name, "名称", "name"},
-    {ImportField::Amount, "小计", "amount"},    {ImportField::Direction, "收支", "type"},
-    {ImportField::Income, "收入", "income"},    {ImportField::Expense, "支出", "expense"},
-    {ImportField::Remarks, "备注", "memo"},     {ImportField::Unit, "单位", "unit"},
-    {ImportField::Price, "单价", "price"},      {ImportField::Quantity, "数量", "quantity"},
-    {ImportField::Ignore, "忽略", "ignore"},    {ImportField::Other, "其他", "other"},
+    {ImportField::Date, "日期", "date"},     {ImportField::Name, "名称", "name"},
+    {ImportField::Amount, "小计", "amount"}, {ImportField::Direction, "收支", "type"},
+    {ImportField::Income, "收入", "income"}, {ImportField::Expense, "支出", "expense"},
+    {ImportField::Remarks, "备注", "memo"},  {ImportField::Unit, "单位", "unit"},
+    {ImportField::Price, "单价", "price"},   {ImportField::Quantity, "数量", "quantity"},
+    {ImportField::Ignore, "忽略", "ignore"}, {ImportField::Other, "其他", "other"},
 };
 
 struct HeaderName {
@@ -30,30 +30,73 @@ struct HeaderName {
 };
 
 constexpr HeaderName kHeaders[] = {
-    {"交易时间", ImportField::Date}, {"交易日期", ImportField::Date}, {"记账日期", ImportField::Date},
-    {"记账时间", ImportField::Date}, {"入账日期", ImportField::Date}, {"交易创建时间", ImportField::Date},
-    {"付款时间", ImportField::Date}, {"日期", ImportField::Date}, {"时间", ImportField::Date},
-    {"date", ImportField::Date}, {"transactiondate", ImportField::Date}, {"postingdate", ImportField::Date},
-    {"交易对方", ImportField::Name}, {"对方户名", ImportField::Name}, {"对方名称", ImportField::Name},
-    {"对方账户名", ImportField::Name}, {"商户名称", ImportField::Name}, {"商品", ImportField::Name},
-    {"商品名称", ImportField::Name}, {"商品说明", ImportField::Name}, {"摘要", ImportField::Name},
-    {"交易摘要", ImportField::Name}, {"名称", ImportField::Name}, {"payee", ImportField::Name},
-    {"description", ImportField::Name}, {"name", ImportField::Name}, {"merchant", ImportField::Name},
-    {"金额", ImportField::Amount}, {"交易金额", ImportField::Amount}, {"发生额", ImportField::Amount},
-    {"收支金额", ImportField::Amount}, {"amount", ImportField::Amount},
-    {"收/支", ImportField::Direction}, {"收支", ImportField::Direction}, {"收支类型", ImportField::Direction},
-    {"借贷", ImportField::Direction}, {"借贷标志", ImportField::Direction}, {"借贷方向", ImportField::Direction},
-    {"收/付", ImportField::Direction}, {"资金方向", ImportField::Direction}, {"type", ImportField::Direction},
-    {"收入", ImportField::Income}, {"收入金额", ImportField::Income}, {"存入", ImportField::Income},
-    {"存入金额", ImportField::Income}, {"贷方发生额", ImportField::Income}, {"贷方金额", ImportField::Income},
+    {"交易时间", ImportField::Date},
+    {"交易日期", ImportField::Date},
+    {"记账日期", ImportField::Date},
+    {"记账时间", ImportField::Date},
+    {"入账日期", ImportField::Date},
+    {"交易创建时间", ImportField::Date},
+    {"付款时间", ImportField::Date},
+    {"日期", ImportField::Date},
+    {"时间", ImportField::Date},
+    {"date", ImportField::Date},
+    {"transactiondate", ImportField::Date},
+    {"postingdate", ImportField::Date},
+    {"交易对方", ImportField::Name},
+    {"对方户名", ImportField::Name},
+    {"对方名称", ImportField::Name},
+    {"对方账户名", ImportField::Name},
+    {"商户名称", ImportField::Name},
+    {"商品", ImportField::Name},
+    {"商品名称", ImportField::Name},
+    {"商品说明", ImportField::Name},
+    {"摘要", ImportField::Name},
+    {"交易摘要", ImportField::Name},
+    {"名称", ImportField::Name},
+    {"payee", ImportField::Name},
+    {"description", ImportField::Name},
+    {"name", ImportField::Name},
+    {"merchant", ImportField::Name},
+    {"金额", ImportField::Amount},
+    {"交易金额", ImportField::Amount},
+    {"发生额", ImportField::Amount},
+    {"收支金额", ImportField::Amount},
+    {"amount", ImportField::Amount},
+    {"收/支", ImportField::Direction},
+    {"收支", ImportField::Direction},
+    {"收支类型", ImportField::Direction},
+    {"借贷", ImportField::Direction},
+    {"借贷标志", ImportField::Direction},
+    {"借贷方向", ImportField::Direction},
+    {"收/付", ImportField::Direction},
+    {"资金方向", ImportField::Direction},
+    {"type", ImportField::Direction},
+    {"收入", ImportField::Income},
+    {"收入金额", ImportField::Income},
+    {"存入", ImportField::Income},
+    {"存入金额", ImportField::Income},
+    {"贷方发生额", ImportField::Income},
+    {"贷方金额", ImportField::Income},
     {"credit", ImportField::Income},
-    {"支出", ImportField::Expense}, {"支出金额", ImportField::Expense}, {"取出", ImportField::Expense},
-    {"支取金额", ImportField::Expense}, {"借方发生额", ImportField::Expense}, {"借方金额", ImportField::Expense},
+    {"支出", ImportField::Expense},
+    {"支出金额", ImportField::Expense},
+    {"取出", ImportField::Expense},
+    {"支取金额", ImportField::Expense},
+    {"借方发生额", ImportField::Expense},
+    {"借方金额", ImportField::Expense},
     {"debit", ImportField::Expense},
-    {"备注", ImportField::Remarks}, {"附言", ImportField::Remarks}, {"用途", ImportField::Remarks},
-    {"memo", ImportField::Remarks}, {"note", ImportField::Remarks}, {"notes", ImportField::Remarks},
-    {"单位", ImportField::Unit}, {"unit", ImportField::Unit}, {"单价", ImportField::Price},
-    {"price", ImportField::Price}, {"数量", ImportField::Quantity}, {"quantity", ImportField::Quantity},
+    {"备注", ImportField::Remarks},
+    {"附言", ImportField::Remarks},
+    {"用途", ImportField::Remarks},
+    {"memo", ImportField::Remarks},
+    {"note", ImportField::Remarks},
+    {"notes", ImportField::Remarks},
+    {"单位", ImportField::Unit},
+    {"unit", ImportField::Unit},
+    {"单价", ImportField::Price},
+    {"price", ImportField::Price},
+    {"数量", ImportField::Quantity},
+    {"quantity", ImportField::Quantity},
 };
 
 struct DirectionWord {
@@ -62,18 +105,17 @@ struct DirectionWord {
 };
 
 constexpr DirectionWord kDirections[] = {
-    {"收入", Direction::Income}, {"收", Direction::Income}, {"存入", Direction::Income},
-    {"存", Direction::Income}, {"贷", Direction::Income}, {"贷方", Direction::Income},
-    {"转入", Direction::Income}, {"入账", Direction::Income}, {"收款", Direction::Income},
-    {"退款", Direction::Income}, {"income", Direction::Income}, {"credit", Direction::Income},
-    {"cr", Direction::Income}, {"in", Direction::Income},
-    {"支出", Direction::Expense}, {"支", Direction::Expense}, {"取出", Direction::Expense},
-    {"取", Direction::Expense}, {"借", Direction::Expense}, {"借方", Direction::Expense},
-    {"转出", Direction::Expense}, {"付款", Direction::Expense}, {"支付", Direction::Expense},
-    {"expense", Direction::Expense}, {"debit", Direction::Expense}, {"dr", Direction::Expense},
-    {"out", Direction::Expense},
-    {"", Direction::Neither}, {"/", Direction::Neither}, {"不计收支", Direction::Neither},
-    {"其他", Direction::Neither}, {"中性交易", Direction::Neither},
+    {"收入", Direction::Income},   {"收", Direction::Income},        {"存入", Direction::Income},
+    {"存", Direction::Income},     {"贷", Direction::Income},        {"贷方", Direction::Income},
+    {"转入", Direction::Income},   {"入账", Direction::Income},      {"收款", Direction::Income},
+    {"退款", Direction::Income},   {"income", Direction::Income},    {"credit", Direction::Income},
+    {"cr", Direction::Income},     {"in", Direction::Income},        {"支出", Direction::Expense},
+    {"支", Direction::Expense},    {"取出", Direction::Expense},     {"取", Direction::Expense},
+    {"借", Direction::Expense},    {"借方", Direction::Expense},     {"转出", Direction::Expense},
+    {"付款", Direction::Expense},  {"支付", Direction::Expense},     {"expense", Direction::Expense},
+    {"debit", Direction::Expense}, {"dr", Direction::Expense},       {"out", Direction::Expense},
+    {"", Direction::Neither},      {"/", Direction::Neither},        {"不计收支", Direction::Neither},
+    {"其他", Direction::Neither},  {"中性交易", Direction::Neither},
 };
 
 bool isSingle(ImportField f)
@@ -271,7 +313,8 @@ void ImportMapping::apply(const std::vector<std::pair<std::string, std::string>>
     for (const auto& [column, name] : pairs) {
         std::optional<ImportField> field = importFieldNamed(name);
         if (!field)
-            throw ImportError("'" + name + "' is no field of a ledger row (日期, 名称, 小计, 收支, 收入, 支出, 备注, "
+            throw ImportError("'" + name +
+                              "' is no field of a ledger row (日期, 名称, 小计, 收支, 收入, 支出, 备注, "
                               "单位, 单价, 数量, 忽略)");
         int index = -1;
         std::string_view key = trimmed(column);
@@ -296,8 +339,8 @@ void ImportMapping::requireEnough() const
 {
     if (columnOf(ImportField::Date) < 0)
         throw ImportError("No column holds the date; map one to 日期");
-    if (columnOf(ImportField::Amount) < 0 && columnOf(ImportField::Income) < 0 &&
-        columnOf(ImportField::Expense) < 0 && columnOf(ImportField::Price) < 0)
+    if (columnOf(ImportField::Amount) < 0 && columnOf(ImportField::Income) < 0 && columnOf(ImportField::Expense) < 0 &&
+        columnOf(ImportField::Price) < 0)
         throw ImportError("No column holds the amount; map one to 小计 (or to 收入 and 支出)");
 }
 

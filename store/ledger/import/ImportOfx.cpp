@@ -5,8 +5,8 @@
 #include <cmath>
 #include <mutex>
 
-#include "store/values/DateText.h"
 #include "store/ledger/import/ImportText.h"
+#include "store/values/DateText.h"
 
 namespace store {
 namespace {
@@ -87,8 +87,7 @@ std::optional<DateTime> readOfxDate(std::string_view text)
         return true;
     };
     DateTime d;
-    if (!digits(0, 4, d.year) || !digits(4, 2, d.month) || !digits(6, 2, d.day) ||
-        !isValidDate(d.year, d.month, d.day))
+    if (!digits(0, 4, d.year) || !digits(4, 2, d.month) || !digits(6, 2, d.day) || !isValidDate(d.year, d.month, d.day))
         return std::nullopt;
     std::size_t at = 8;
     if (digits(8, 6, d.hour)) {
@@ -133,9 +132,9 @@ std::vector<LibraryTransaction> readWithLibrary(const std::string& path, bool& s
 {
     static std::once_flag quiet;
     std::call_once(quiet, [] {  // the library's own messages go to standard error otherwise
-        for (int* flag : {&ofx_PARSER_msg, &ofx_DEBUG_msg, &ofx_DEBUG1_msg, &ofx_DEBUG2_msg, &ofx_DEBUG3_msg,
-                          &ofx_DEBUG4_msg, &ofx_DEBUG5_msg, &ofx_STATUS_msg, &ofx_INFO_msg, &ofx_WARNING_msg,
-                          &ofx_ERROR_msg})
+        for (int* flag :
+             {&ofx_PARSER_msg, &ofx_DEBUG_msg, &ofx_DEBUG1_msg, &ofx_DEBUG2_msg, &ofx_DEBUG3_msg, &ofx_DEBUG4_msg,
+              &ofx_DEBUG5_msg, &ofx_STATUS_msg, &ofx_INFO_msg, &ofx_WARNING_msg, &ofx_ERROR_msg})
             *flag = 0;
     });
     std::vector<LibraryTransaction> found;

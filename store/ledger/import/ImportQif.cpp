@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "store/values/DateText.h"
 #include "store/ledger/import/ImportText.h"
+#include "store/values/DateText.h"
 
 namespace store {
 namespace {
@@ -170,7 +170,10 @@ bool QifStatement::emit(StatementRow& row)
         switch (l[0]) {
         case 'D': date = value; break;
         case 'T': amount = value; break;
-        case 'U': if (amount.empty()) amount = value; break;
+        case 'U':
+            if (amount.empty())
+                amount = value;
+            break;
         case 'P': payee = value; break;
         case 'M': memo = value; break;
         case 'L': category = value; break;

@@ -42,12 +42,9 @@ StatementFormat formatOfBytes(const std::string& path)
 const char* formatName(StatementFormat format)
 {
     switch (format) {
-    case StatementFormat::Qif:
-        return "qif";
-    case StatementFormat::Ofx:
-        return "ofx";
-    default:
-        return "csv";
+    case StatementFormat::Qif: return "qif";
+    case StatementFormat::Ofx: return "ofx";
+    default: return "csv";
     }
 }
 
@@ -72,12 +69,9 @@ std::unique_ptr<StatementRows> openStatement(const std::string& path, const Impo
     if (!format)
         format = formatOfBytes(path);
     switch (*format) {
-    case StatementFormat::Qif:
-        return openQifStatement(path, options);
-    case StatementFormat::Ofx:
-        return openOfxStatement(path, options);
-    default:
-        return openCsvStatement(path, options);
+    case StatementFormat::Qif: return openQifStatement(path, options);
+    case StatementFormat::Ofx: return openOfxStatement(path, options);
+    default: return openCsvStatement(path, options);
     }
 }
 

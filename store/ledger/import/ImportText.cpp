@@ -23,7 +23,8 @@ bool isBinaryByte(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' &
 
 void refuseBinary(std::string_view bytes)
 {
-    auto at = std::find_if(bytes.begin(), bytes.end(), [](char c) { return isBinaryByte(static_cast<unsigned char>(c)); });
+    auto at =
+        std::find_if(bytes.begin(), bytes.end(), [](char c) { return isBinaryByte(static_cast<unsigned char>(c)); });
     if (at != bytes.end())
         throw ImportError(atLine(linesIn(std::string_view(bytes.data(), at - bytes.begin())) + 1,
                                  "the file holds binary data, not the text of a statement"));

@@ -15,10 +15,10 @@ namespace store {
 enum class StatementFormat { Csv, Qif, Ofx };
 
 struct ImportOptions {
-    std::optional<StatementFormat> format;  // unset: from the file's name, else its first bytes
-    std::string encoding = "auto";          // or an encoding name: "utf-8", "gb18030"
-    char separator = 0;                     // CSV: 0 to detect
-    int skipLines = -1;                     // CSV: lines before the header; -1 to find the header
+    std::optional<StatementFormat> format;                 // unset: from the file's name, else its first bytes
+    std::string encoding = "auto";                         // or an encoding name: "utf-8", "gb18030"
+    char separator = 0;                                    // CSV: 0 to detect
+    int skipLines = -1;                                    // CSV: lines before the header; -1 to find the header
     std::vector<std::pair<std::string, std::string>> map;  // CSV: COLUMN=FIELD pairs
 };
 

@@ -7,13 +7,13 @@
 #include <fstream>
 
 #include "TempLedger.h"
-#include "store/values/DateText.h"
-#include "store/ledger/import/ImportBatches.h"
-#include "store/ledger/import/ImportQif.h"
+#include "store/engine/Statement.h"
 #include "store/ledger/KeptRows.h"
 #include "store/ledger/Ledger.h"
 #include "store/ledger/LedgerEntry.h"
-#include "store/engine/Statement.h"
+#include "store/ledger/import/ImportBatches.h"
+#include "store/ledger/import/ImportQif.h"
+#include "store/values/DateText.h"
 
 using namespace store;
 using testutil::LedgerFolder;
@@ -28,9 +28,11 @@ std::vector<std::string> ledgerRows(const std::string& where = "")
     Connection db(kDefaultLedgerFile, kDefaultPassword);
     db.open();
     std::vector<std::string> rows;
-    Statement st(db.handle(), "SELECT ifnull(名称,'-') || '|' || ifnull(单位,'-') || '|' || 单价 || '|' || 数量 || '|' || "
-                              "小计 || '|' || 收支 || '|' || ifnull(replace(备注, char(13,10), ' / '),'-') || '|' || 日期 "
-                              "FROM table1 " + where + " ORDER BY rowid");
+    Statement st(db.handle(),
+                 "SELECT ifnull(名称,'-') || '|' || ifnull(单位,'-') || '|' || 单价 || '|' || 数量 || '|' || "
+                 "小计 || '|' || 收支 || '|' || ifnull(replace(备注, char(13,10), ' / '),'-') || '|' || 日期 "
+                 "FROM table1 " +
+                     where + " ORDER BY rowid");
     while (st.step())
         rows.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
     return rows;
@@ -80,14 +82,16 @@ TEST_F(Import, EachFormatIsStoredAsTheRowsTheEntryDialogWouldMake)
     const Case cases[] = {
         {"bank-gb18030.csv",
          {"北京物业管理有限公司|-|1280.0|1.0|1280.0|0|五月物业费 / 账户余额：8720.00 / 摘要：转账|2024-05-01 00:00:00",
-          "某某科技有限公司|-|12500.0|1.0|12500.0|-1|四月工资 / 账户余额：21220.00 / 摘要：代发工资|2024-05-03 00:00:00",
+          "某某科技有限公司|-|12500.0|1.0|12500.0|-1|四月工资 / 账户余额：21220.00 / 摘要：代发工资|2024-05-03 "
+          "00:00:00",
           "华联超市|-|86.5|1.0|86.5|0|账户余额：21133.50 / 摘要：消费|2024-05-06 00:00:00",
           "中国石化加油站|-|35.0|1.0|35.0|0|92号汽油 / 账户余额：21098.50 / 摘要：消费|2024-05-10 00:00:00",
           "结息|-|0.35|1.0|0.35|-1|账户余额：21098.85|2024-05-12 00:00:00"}},
         {"payapp-utf8.csv",
          {"美团外卖|-|32.5|1.0|32.5|0|少辣, / 不要香菜 / 商品说明：午餐：黄焖鸡米饭, 加蛋 / 支付方式：零钱 / "
           "交易单号：4200001234202405021230|2024-05-02 12:30:15",
-          "张三|-|200.0|1.0|200.0|-1|商品说明：红包 / 支付方式：零钱 / 交易单号：1000050001202405021805|2024-05-02 18:05:00",
+          "张三|-|200.0|1.0|200.0|-1|商品说明：红包 / 支付方式：零钱 / 交易单号：1000050001202405021805|2024-05-02 "
+          "18:05:00",
           "滴滴出行|-|18.6|1.0|18.6|0|商品说明：快车 \"经济型\" / 支付方式：招商银行信用卡(1234) / "
           "交易单号：4200001234202405030815|2024-05-03 08:15:42"}},
         {"bank.qif",
@@ -118,12 +122,14 @@ TEST_F(Import, WhatTheStatementShowsIsFoundWithoutBeingTold)
     EXPECT_EQ(statement->facts().encoding, "GB18030");
     EXPECT_EQ(statement->facts().separator, ',');
     EXPECT_EQ(statement->facts().headerLine, 6);
-    std::vector<ImportField> expected{ImportField::Date,  ImportField::Direction, ImportField::Amount,
-                                      ImportField::Other, ImportField::Name,      ImportField::Name,
+    std::vector<ImportField> expected{ImportField::Date,   ImportField::Direction, ImportField::Amount,
+                                      ImportField::Other,  ImportField::Name,      ImportField::Name,
                                       ImportField::Remarks};
     EXPECT_EQ(statement->facts().mapping.fields, expected);
 
-    write("semicolons.csv", "\xEF\xBB\xBF" "Datum;x\n" "date;payee;amount\n2024-1-2;Shop;-1,234.50\n");
+    write("semicolons.csv", "\xEF\xBB\xBF"
+                            "Datum;x\n"
+                            "date;payee;amount\n2024-1-2;Shop;-1,234.50\n");
     auto semicolons = openStatement("semicolons.csv", {});
     EXPECT_EQ(semicolons->facts().separator, ';');
     EXPECT_EQ(semicolons->facts().encoding, "UTF-8");
@@ -206,14 +212,15 @@ TEST_F(Import, UndoRemovesExactlyTheRowsOfThatImportStillInTheLedger)
     appendEntry(table, manual, '.');
 
     EXPECT_EQ(undoImport(table, b), 1);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Hualian Supermarket", "Payroll July", "City Water", "manual",
-                                                 "typed later"}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"Hualian Supermarket", "Payroll July", "City Water", "manual", "typed later"}));
     EXPECT_EQ(table.knownRowCount(), 5);  // the dataset was read again
     EXPECT_EQ(table.currentRow(), 4);
     auto kept = listDeletedRows(ledger->connection());
     EXPECT_EQ(kept.rows.size(), 2u);  // the one deleted by hand and the one taken back
 
-    EXPECT_EQ(testutil::errorOf([&] { undoImport(table, b); }), "Import " + std::to_string(b) + " was taken back already");
+    EXPECT_EQ(testutil::errorOf([&] { undoImport(table, b); }),
+              "Import " + std::to_string(b) + " was taken back already");
     EXPECT_EQ(testutil::errorOf([&] { undoImport(table, 99); }), "There is no import 99");
     EXPECT_EQ(undoImport(table, a), 3);
     EXPECT_EQ(names(), (std::vector<std::string>{"manual", "typed later"}));
@@ -258,22 +265,37 @@ TEST_F(Import, BadInputIsRefusedWithTheLineNamedAndNothingAdded)
     ImportOptions utf8;
     utf8.encoding = "utf-8";
     const Case cases[] = {
-        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), {}, "line 3: the file holds binary data, not the text of a statement"},
+        {"binary",
+         std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         {},
+         "line 3: the file holds binary data, not the text of a statement"},
         {"wrong encoding", gb18030Csv, utf8, "line 1: the text is not UTF-8; choose another encoding"},
         {"date", "date,amount\n2024-01-02,1\n2024-13-01,2\n", {}, "line 3: the date '2024-13-01' does not read"},
-        {"amount", "date,amount\n2024-01-02,1\n2024-01-03,1.2.3\n", {}, "line 3: the amount '1.2.3' in amount does not read"},
+        {"amount",
+         "date,amount\n2024-01-02,1\n2024-01-03,1.2.3\n",
+         {},
+         "line 3: the amount '1.2.3' in amount does not read"},
         {"empty", "", {}, "The statement 'bad' is empty"},
-        {"no header", "a,b\n1,2\n", {}, "No header line (one that names a date and an amount column) in the first 50 "
-                                        "lines; say how many lines to skip and map the columns"},
-        {"open quote", "date,amount,memo\n2024-01-02,1,\"never closed\n2024-01-03,2,x\n", {},
+        {"no header",
+         "a,b\n1,2\n",
+         {},
+         "No header line (one that names a date and an amount column) in the first 50 "
+         "lines; say how many lines to skip and map the columns"},
+        {"open quote",
+         "date,amount,memo\n2024-01-02,1,\"never closed\n2024-01-03,2,x\n",
+         {},
          "line 2: a quoted field is not closed"},
         {"qif date", "!Type:Bank\nD13/13/2008\nT-1\n^\n", {}, "line 2: the date '13/13/2008' does not read"},
-        {"ofx amount", ofx1.replace(ofx1.find("-120.00"), 7, "-12O.00"), {}, "line 54: the amount '-12O.00' does not read"},
+        {"ofx amount",
+         ofx1.replace(ofx1.find("-120.00"), 7, "-12O.00"),
+         {},
+         "line 54: the amount '-12O.00' does not read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string file = std::string("bad") + (std::string(c.name).rfind("qif", 0) == 0 ? ".qif"
-                                                 : std::string(c.name).rfind("ofx", 0) == 0 ? ".ofx" : "");
+        std::string file = std::string("bad") + (std::string(c.name).rfind("qif", 0) == 0   ? ".qif"
+                                                 : std::string(c.name).rfind("ofx", 0) == 0 ? ".ofx"
+                                                                                            : "");
         write(file, c.bytes);
         std::string message = testutil::errorOf([&] {
             Imported result = importFile(*ledger, file, c.options);
@@ -307,11 +329,16 @@ TEST(ImportReaders, DatesAmountsAndDirectionsAsStatementsWriteThem)
         const char* stored;  // "" when it does not read
     };
     const DateCase dates[] = {
-        {"2008-07-02", "2008-07-02 00:00:00"},   {"2008/7/2", "2008-07-02 00:00:00"},
-        {"20080702", "2008-07-02 00:00:00"},     {"2008.7.2 9:05", "2008-07-02 09:05:00"},
-        {"2008年7月2日", "2008-07-02 00:00:00"}, {" 2008-07-02T23:59:59 ", "2008-07-02 23:59:59"},
-        {"2008-02-30", ""},                      {"07/02/2008", ""},
-        {"2008-07-02 24:00", ""},                {"2008-07-02x", ""},
+        {"2008-07-02", "2008-07-02 00:00:00"},
+        {"2008/7/2", "2008-07-02 00:00:00"},
+        {"20080702", "2008-07-02 00:00:00"},
+        {"2008.7.2 9:05", "2008-07-02 09:05:00"},
+        {"2008年7月2日", "2008-07-02 00:00:00"},
+        {" 2008-07-02T23:59:59 ", "2008-07-02 23:59:59"},
+        {"2008-02-30", ""},
+        {"07/02/2008", ""},
+        {"2008-07-02 24:00", ""},
+        {"2008-07-02x", ""},
     };
     for (const DateCase& c : dates) {
         auto d = readStatementDate(c.text);
@@ -322,8 +349,8 @@ TEST(ImportReaders, DatesAmountsAndDirectionsAsStatementsWriteThem)
         std::optional<double> value;
     };
     const AmountCase amounts[] = {
-        {"1,234.50", 1234.5}, {"-32.50", -32.5},     {"+200", 200},        {"¥35.00", 35},
-        {"￥1,000元", 1000},  {"(12.50)", -12.5},    {"35.00\t", 35},      {"12,3", std::nullopt},
+        {"1,234.50", 1234.5},    {"-32.50", -32.5},     {"+200", 200},      {"¥35.00", 35},
+        {"￥1,000元", 1000},     {"(12.50)", -12.5},    {"35.00\t", 35},    {"12,3", std::nullopt},
         {"1.2.3", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt},
     };
     for (const AmountCase& c : amounts)
@@ -340,7 +367,7 @@ TEST(ImportReaders, DatesAmountsAndDirectionsAsStatementsWriteThem)
         const char* stored;
     };
     const QifCase qif[] = {
-        {"7/2/2008", false, "2008-07-02"}, {"7/ 2'08", false, "2008-07-02"}, {"07/02/98", false, "1998-07-02"},
+        {"7/2/2008", false, "2008-07-02"}, {"7/ 2'08", false, "2008-07-02"},    {"07/02/98", false, "1998-07-02"},
         {"7/2/2008", true, "2008-02-07"},  {"02.07.2008", false, "2008-07-02"}, {"2008-07-02", false, "2008-07-02"},
         {"13/2/2008", false, ""},
     };
