@@ -7,6 +7,7 @@
 
 #include "store/data/Dataset.h"
 #include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/engine/Statement.h"
 #include "store/engine/Transaction.h"
 #include "store/ledger/KeptRows.h"

@@ -6,7 +6,6 @@
 
 #include <fstream>
 
-#include "TempLedger.h"
 #include "store/engine/Statement.h"
 #include "store/ledger/KeptRows.h"
 #include "store/ledger/Ledger.h"
@@ -14,6 +13,7 @@
 #include "store/ledger/import/ImportBatches.h"
 #include "store/ledger/import/ImportQif.h"
 #include "store/values/DateText.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
 using testutil::LedgerFolder;
