@@ -2,12 +2,14 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "app/DeletedRowsDialog.h"
 #include "entry/CorrectionDialog.h"
+#include "import/ImportDialog.h"
 #include "store/data/TableDataset.h"
 #include "ui/ContextMenu.h"
 #include "ui/FormFont.h"
@@ -117,10 +119,13 @@ void MainWindow::buildGridMenu()
         {QStringLiteral("修改记录…"), [this] { openCorrection(); },
          [this] { return correctionDialog_ && correctionDialog_->canCorrect(); }},
         {QStringLiteral("恢复删除的记录…"), [this] { openDeletedRows(); }},
+        {QStringLiteral("导入账单…"), [this] { openImportDialog(); }},
         {QStringLiteral("导出 CSV…"), [this] { exportLedger(); }, [this] { return ledger_.isActive(); }},
     };
     ui::setContextMenu(form_->ledgerGrid, std::move(entries));
     form_->ledgerGrid->viewport()->installEventFilter(this);
+    connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+I")), this), &QShortcut::activated, this,
+            ui::guarded([this] { openImportDialog(); }));
 }
 
 void MainWindow::exportLedger() { ui::exportDatasetCsv(this, ledger_, QStringLiteral("账目.csv")); }
@@ -148,6 +153,12 @@ void MainWindow::openDeletedRows()
 {
     if (deletedRowsDialog_)
         deletedRowsDialog_->showList();
+}
+
+void MainWindow::openImportDialog()
+{
+    if (importDialog_)
+        importDialog_->showDialog();
 }
 
 void MainWindow::showBackupFailure(const QString& reason)

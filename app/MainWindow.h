@@ -2,8 +2,8 @@
 // MainWindow: the main ledger window. It shows the ledger table in a read-only grid with a
 // navigator bar, and opens the entry dialog, the query window, the about box and the report
 // window from its toolbar (the report window also by Ctrl+R); the grid's context menu (and a
-// double-click on a row) opens the correction of a row, the list of deleted rows and the
-// export of the ledger. Closing it ends the program.
+// double-click on a row) opens the correction of a row, the list of deleted rows, the import
+// of a statement (also Ctrl+I) and the export of the ledger. Closing it ends the program.
 #include <QMainWindow>
 
 #include <memory>
@@ -12,6 +12,7 @@
 
 class CorrectionDialog;
 class DeletedRowsDialog;
+class ImportDialog;
 class QDialog;
 class QToolButton;
 namespace store {
@@ -36,6 +37,7 @@ public:
 
     // The dialogs that the grid's context menu and a double-click on a row open.
     void setRowWindows(CorrectionDialog* correction, DeletedRowsDialog* deletedRows);
+    void setImportDialog(ImportDialog* dialog) { importDialog_ = dialog; }
 
     // The toolbar's buttons, 0 to 3.
     QToolButton* toolButton(int index) const;
@@ -48,8 +50,9 @@ public:
     // The grid's menu. "导出 CSV…": every row of the ledger to a file.
     void exportLedger();
     void moveToLastRow();
-    void openCorrection();   // "修改记录…" and a double-click on a row: modal, on the current row
-    void openDeletedRows();  // "恢复删除的记录…": modal
+    void openCorrection();    // "修改记录…" and a double-click on a row: modal, on the current row
+    void openDeletedRows();   // "恢复删除的记录…": modal
+    void openImportDialog();  // "导入账单…" and Ctrl+I: modal
 
     // Says in the status bar that today's backup could not be made, and why; the change that
     // was being made is stored all the same.
@@ -77,4 +80,5 @@ private:
     QWidget* reportWindow_ = nullptr;
     CorrectionDialog* correctionDialog_ = nullptr;
     DeletedRowsDialog* deletedRowsDialog_ = nullptr;
+    ImportDialog* importDialog_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "entry/CorrectionDialog.h"
 #include "entry/EntryDialog.h"
+#include "import/ImportDialog.h"
 #include "query/QueryWindow.h"
 #include "report/ReportWindow.h"
 #include "ui/Images.h"
@@ -35,9 +36,11 @@ Program::Program(QApplication& app, const std::string& file, const std::string& 
     reportWindow_ = std::make_unique<ReportWindow>(ledger_.connection());
     correctionDialog_ = std::make_unique<CorrectionDialog>(ledger_.ledgerTable(), ledger_.lookupTable());
     deletedRowsDialog_ = std::make_unique<DeletedRowsDialog>(ledger_);
+    importDialog_ = std::make_unique<ImportDialog>(ledger_);
     mainWindow_->setWindows(entryDialog_.get(), queryWindow_.get(), aboutBox_.get());
     mainWindow_->setReportWindow(reportWindow_.get());
     mainWindow_->setRowWindows(correctionDialog_.get(), deletedRowsDialog_.get());
+    mainWindow_->setImportDialog(importDialog_.get());
 }
 
 Program::~Program() { ledger_.dailyBackup().setFailureListener(nullptr); }

@@ -14,6 +14,7 @@ class AboutBox;
 class ReportWindow;
 class CorrectionDialog;
 class DeletedRowsDialog;
+class ImportDialog;
 
 namespace app {
 
@@ -21,11 +22,11 @@ class Program {
 public:
     // Sets the application title and icon and makes the windows, hidden, in the order main
     // window (which opens the ledger), entry dialog (which opens the lookup list), query
-    // window, about box, report window, then the correction and deleted-rows dialogs, switching
-    // the skin on once the main window has loaded. An exception while a window loads leaves the
-    // constructor; the windows already made are destroyed. Once the main window has loaded, the
-    // kept deleted rows are seen to (Ledger::tidyKeptRows); an error there is shown in the
-    // default error box without stopping the start.
+    // window, about box, report window, then the correction, deleted-rows and import dialogs,
+    // switching the skin on once the main window has loaded. An exception while a window loads
+    // leaves the constructor; the windows already made are destroyed. Once the main window has
+    // loaded, the kept deleted rows are seen to (Ledger::tidyKeptRows); an error there is shown
+    // in the default error box without stopping the start.
     Program(QApplication& app, const std::string& file, const std::string& password);
     // Destroys the windows in the reverse order of their making; the ledger closes last.
     ~Program();
@@ -40,6 +41,7 @@ public:
     ReportWindow& reportWindow() { return *reportWindow_; }
     CorrectionDialog& correctionDialog() { return *correctionDialog_; }
     DeletedRowsDialog& deletedRowsDialog() { return *deletedRowsDialog_; }
+    ImportDialog& importDialog() { return *importDialog_; }
 
 private:
     store::Ledger ledger_;  // declared first: closed last
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<ReportWindow> reportWindow_;
     std::unique_ptr<CorrectionDialog> correctionDialog_;
     std::unique_ptr<DeletedRowsDialog> deletedRowsDialog_;
+    std::unique_ptr<ImportDialog> importDialog_;
 };
 
 }  // namespace app

@@ -111,7 +111,7 @@ constexpr const char* kGeneratedRows =
 inline std::string ledgerFile(const std::string& folder, long rows)
 {
     // The name carries the schema's version, so a ledger made by an older schema is not reused.
-    std::string file = folder + "/ledger-v4-" + std::to_string(rows) + ".mdb";
+    std::string file = folder + "/ledger-v5-" + std::to_string(rows) + ".mdb";
     if (std::ifstream(file).good())
         return file;
     std::string tmp = file + ".part";
@@ -146,6 +146,33 @@ inline std::string ledgerFile(const std::string& folder, long rows)
     rawExec(db, "COMMIT");
     rawExec(db, "PRAGMA journal_mode = WAL");  // as the program's files are
     sqlite3_close(db);
+    std::rename(tmp.c_str(), file.c_str());
+    return file;
+}
+
+// A payment app's statement of `rows` rows, made once and kept: a header, then one transaction
+// a minute over 40 payees, an income every 25th row, a remark with a comma every 7th.
+inline std::string statementCsv(const std::string& folder, long rows)
+{
+    std::string file = folder + "/statement-v1-" + std::to_string(rows) + ".csv";
+    if (std::ifstream(file).good())
+        return file;
+    std::string tmp = file + ".part";
+    {
+        std::ofstream out(tmp, std::ios::binary);
+        out << "交易时间,交易对方,商品,收/支,金额(元),支付方式,交易单号,备注\n";
+        char line[256];
+        for (long i = 0; i < rows; ++i) {
+            long minute = i;
+            int day = static_cast<int>(1 + (minute / 1440) % 28), month = static_cast<int>(1 + (minute / 40320) % 12);
+            int year = static_cast<int>(2020 + minute / 483840);
+            std::snprintf(line, sizeof line,
+                          "%04d-%02d-%02d %02d:%02d:00,商户%ld,商品%ld,%s,%ld.%02ld,零钱,42000%010ld,%s\n", year, month,
+                          day, static_cast<int>((minute / 60) % 24), static_cast<int>(minute % 60), i % 40, i % 97,
+                          i % 25 == 0 ? "收入" : "支出", 1 + i % 300, i % 100, i, i % 7 == 0 ? "\"午餐, 加蛋\"" : "");
+            out << line;
+        }
+    }
     std::rename(tmp.c_str(), file.c_str());
     return file;
 }

@@ -1,4 +1,5 @@
-// plumeth-cli as a whole process, on the generated ledgers, against the engine's own shell.
+// plumeth-cli as a whole process, on the generated ledgers, against the engine's own shell; and
+// the memory of a large import.
 // usage: cli_bench FOLDER    (plumeth-cli is looked for beside this program)
 #include <fcntl.h>
 #include <spawn.h>
@@ -85,6 +86,24 @@ void readOnlyMemory(const std::string& cli, const std::string& small, const std:
     std::printf("%-44s %6.1f (goal <= 32 MB)%s\n", "cli.sql_readonly_1M_max_rss_MB", mb, mb <= 32 ? "" : "  MISSED");
 }
 
+// plumeth-cli import of a million-row statement: the file is read as a stream, so the process
+// stays small however long the statement.
+void importMemory(const std::string& cli, const std::string& folder)
+{
+    std::string csv = statementCsv(folder, 1000000);
+    std::string ledger = folder + "/import-1M.mdb";
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(ledger + suffix);
+    store::createLedgerFile(ledger, store::kDefaultPassword, false);
+    Run run = runProcess({cli, "import", ledger, csv});
+    reportDetail("plumeth-cli import, 1M-row CSV", run.micros / 1e6, "s");
+    double mb = run.maxRssKb / 1024.0;
+    std::printf("%-44s %6.1f (goal <= 64 MB)%s\n", "memory.import_csv_1M_max_rss_MB", mb, mb <= 64 ? "" : "  MISSED");
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(ledger + suffix);
+    std::filesystem::remove_all(folder + "/backups");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -96,5 +115,6 @@ int main(int argc, char** argv)
     std::string small = ledgerFile(folder, 1000), big = ledgerFile(folder, 1000000);
     csvAgainstShell(cli, folder, big);
     readOnlyMemory(cli, small, big);
+    importMemory(cli, folder);
     return 0;
 }

@@ -2,7 +2,8 @@
 # desktop looks for them, and a .deb (cpack -G DEB) whose dependencies name the runtime
 # packages: those of the linked libraries (found by dpkg-shlibdeps), the Qt platform
 # plugins, which the program loads at run time instead of linking, and Qt's own translations,
-# which give Qt's dialogs and calendars the program's language.
+# which give Qt's dialogs and calendars the program's language. libofx7, found by
+# dpkg-shlibdeps, also ships the DTDs by which the OFX library reads statements.
 include(GNUInstallDirs)
 
 if(TARGET plumeth)

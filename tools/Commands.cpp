@@ -9,6 +9,7 @@
 #include "store/values/DateText.h"
 #include "store/values/Errors.h"
 #include "tools/Args.h"
+#include "tools/ImportCommands.h"
 #include "tools/Passwords.h"
 #include "tools/ReportCommands.h"
 #include "tools/SafetyCommands.h"
@@ -109,6 +110,10 @@ int runCommand(const std::string& command, const std::vector<std::string>& args,
         return deletedCommand(args, out);
     if (command == "undelete")
         return undeleteCommand(args, out);
+    if (command == "import")
+        return importCommand(args, out);
+    if (command == "imports")
+        return importsCommand(args, out);
     throw UsageError("unknown command '" + command + "'");
 }
 

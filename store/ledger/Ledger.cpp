@@ -2,6 +2,7 @@
 
 #include "store/ledger/KeptRows.h"
 #include "store/ledger/LedgerColumns.h"
+#include "store/ledger/import/ImportBatches.h"
 
 namespace store {
 
@@ -17,6 +18,7 @@ Ledger::~Ledger() = default;
 void Ledger::tidyKeptRows()
 {
     addKeptTable(connection_);
+    addImportTables(connection_);
     purgeDeletedRows(connection_);
 }
 

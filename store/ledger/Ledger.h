@@ -35,8 +35,9 @@ public:
     DailyBackup& dailyBackup() { return dailyBackup_; }
 
     // Sees to the kept deleted rows (see KeptRows.h), as the program does when it starts: adds
-    // the kept table to a file made before there was one, then removes rows deleted more than
-    // kKeptDays days ago. Opens the connection. Throws EngineError.
+    // the kept table (and the batch tables of imports, ImportBatches.h) to a file made before
+    // there was one, then removes rows deleted more than kKeptDays days ago. Opens the
+    // connection. Throws EngineError.
     void tidyKeptRows();
 
 private:

@@ -8,7 +8,7 @@
 
 #include "store/engine/Sqlite.h"
 #include "store/ledger/KeptRows.h"
-#include "store/values/Errors.h"
+#include "store/ledger/import/ImportBatches.h"
 
 namespace store {
 namespace {
@@ -147,6 +147,7 @@ void createLedgerFile(const std::string& path, const std::string& password, bool
         execSql(db, "BEGIN");
         execSql(db, schemaSql().c_str());
         execSql(db, keptTableSql(db).c_str());
+        execSql(db, importTablesSql().c_str());
         if (demo) {
             execSql(db, kDemoLookup);
             execSql(db, kDemoRows);

@@ -5,6 +5,7 @@
 # the delete confirmation, the default error box (a deletion refused because another program
 # holds the file's write lock), the correction of a row, the list of deleted rows, the report
 # window over the demo ledger and five more months, by month and by item, its save dialog,
+# the import dialog over a bank's statement,
 # the password prompt (after a wrong password) and the start-up failure box.
 # Usage: tests/e2e/take-screenshots.bash BUILD_DIR [OUT_DIR]
 source "$(dirname "$0")/lib.bash"
@@ -128,6 +129,25 @@ save=$(wait_window "导出 CSV") || exit 1
 sleep 1
 shoot "$save" save-dialog.png
 press_key_until_gone "$save" Escape
+close_window "$main"
+expect_exit 0
+# The import dialog over a bank's statement in GB18030, chosen in the file dialog.
+cp "$E2E_DIR/../store/ledger/statements/bank-gb18030.csv" bank-statement.csv || fail "no statement"
+run_program
+main=$(wait_window "$TITLE") || exit 1
+sleep 1
+xdotool windowfocus "$main"; sleep 0.3
+xdotool key ctrl+i
+importer=$(wait_window "导入账单") || exit 1
+xdotool windowfocus "$importer"; sleep 0.3
+xdotool key alt+b
+picker=$(wait_window "选择账单") || exit 1
+sleep 0.5
+xdotool type --delay 20 "$PWD/bank-statement.csv"
+xdotool key Return
+sleep 1.5
+shoot "$importer" import-dialog.png
+press_key_until_gone "$importer" Escape
 close_window "$main"
 expect_exit 0
 # A ledger with a password of its own: the prompt, after a wrong password.

@@ -28,7 +28,7 @@ check "the installed plumeth-cli works" 30 \
 deb=$(ls "$dir"/package/*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { echo "FAIL: no .deb made"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libsqlcipher0 libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-translations-l10n; do
+for p in libsqlcipher0 libofx7 libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-translations-l10n; do
   case ", $depends," in
     *", $p "*|*", $p,"*) ;;
     *) echo "FAIL: the package does not depend on $p: $depends"; fails=$((fails + 1)) ;;
