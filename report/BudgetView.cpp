@@ -31,6 +31,13 @@ public:
             QRect bar = option.rect.adjusted(2, 3, -2, -3);
             bar.setWidth(static_cast<int>(bar.width() * std::clamp(used, 0.0, 1.0)));
             painter->fillRect(bar, colour.lighter(used > 1 ? 100 : 130));
+            if (used > 1) {  // the share is written over the red bar
+                QStyleOptionViewItem over = option;
+                over.palette.setColor(QPalette::Text, Qt::white);
+                over.palette.setColor(QPalette::HighlightedText, Qt::white);
+                QStyledItemDelegate::paint(painter, over, index);
+                return;
+            }
         }
         QStyledItemDelegate::paint(painter, option, index);
     }

@@ -69,6 +69,7 @@ void ReportWindow::setUpControls()
     setUpTable();
     budgetView_ = new BudgetView(connection_, form_->budgetPage);
     form_->budgetLayout->addWidget(budgetView_);
+    form_->periodBox->setFocus();  // not the page tabs, which come first in the window
 }
 
 void ReportWindow::setUpTable()
