@@ -66,18 +66,41 @@ long long categorySpent(sqlite3* db, long long id, const BudgetMonth& month)
 }
 
 // Category `id`'s budget for `month`: its own, else the one for every month.
-std::optional<long long> budgetOf(sqlite3* db, long long id, const BudgetMonth& month, bool* everyMonth = nullptr)
+std::optional<long long> budgetOf(sqlite3* db, long long id, const BudgetMonth& month)
 {
-    Statement st(db, "SELECT 金额, 月份 = ?3 FROM table1_budgets WHERE 分类编号 = ?1 AND 月份 IN (?2, ?3) "
+    Statement st(db, "SELECT 金额 FROM table1_budgets WHERE 分类编号 = ?1 AND 月份 IN (?2, ?3) "
                      "ORDER BY 月份 = ?3 LIMIT 1");
     st.bind(1, number(id));
     st.bind(2, Value{month.key()});
     st.bind(3, Value{std::string(kEveryMonth)});
     if (!st.step())
         return std::nullopt;
-    if (everyMonth)
-        *everyMonth = sqlite3_column_int64(st.get(), 1) != 0;
     return centsColumn(st.get(), 0);
+}
+
+// A line per category with the month's budget (its own, else the every-month one) and what
+// it spent, in the categories' order; an income category only when its items spent anything.
+void addCategoryLines(sqlite3* db, const BudgetMonth& month, std::map<long long, long long>& spent,
+                      std::vector<BudgetLine>& lines)
+{
+    Statement st(db, "SELECT c.编号, c.分类, c.收支, coalesce(own.金额, every.金额), own.金额 IS NULL "
+                     "FROM table1_categories c "
+                     "LEFT JOIN table1_budgets own ON own.分类编号 = c.编号 AND own.月份 = ?1 "
+                     "LEFT JOIN table1_budgets every ON every.分类编号 = c.编号 AND every.月份 = ?2 "
+                     "ORDER BY c.收支 <> 0, c.顺序, c.编号");
+    st.bind(1, Value{month.key()});
+    st.bind(2, Value{std::string(kEveryMonth)});
+    while (st.step()) {
+        BudgetLine line;
+        line.categoryId = sqlite3_column_int64(st.get(), 0);
+        line.spentCents = spent[line.categoryId];
+        if (sqlite3_column_int64(st.get(), 2) != 0 && line.spentCents == 0)
+            continue;
+        line.category = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+        line.budgetCents = centsColumn(st.get(), 3);
+        line.everyMonth = line.budgetCents && sqlite3_column_int64(st.get(), 4) != 0;
+        lines.push_back(std::move(line));
+    }
 }
 
 void requireExpenseCategory(sqlite3* db, long long id)
@@ -220,16 +243,8 @@ BudgetStatus budgetStatus(Connection& connection, const BudgetMonth& month)
         st.step();
         spent[0] = sqlite3_column_int64(st.get(), 0);
     }
-    for (const Category& category : planned ? listCategories(connection) : std::vector<Category>{}) {
-        if (category.income && spent[category.id] == 0)  // an income category's expense rows still count
-            continue;
-        BudgetLine line;
-        line.categoryId = category.id;
-        line.category = category.name;
-        line.budgetCents = budgetOf(db, category.id, month, &line.everyMonth);
-        line.spentCents = spent[category.id];
-        status.lines.push_back(std::move(line));
-    }
+    if (planned)
+        addCategoryLines(db, month, spent, status.lines);
     if (spent[0] != 0) {
         BudgetLine rest;
         rest.category = kUncategorized;
