@@ -147,6 +147,4 @@ std::optional<RecurringRule> readRecurringRule(std::string_view text)
 
 DateTime dayAfter(const DateTime& day) { return dateOf(daysOf(DateTime{day.year, day.month, day.day}) + ch::days{1}); }
 
-int daysBetween(const DateTime& a, const DateTime& b) { return static_cast<int>((daysOf(b) - daysOf(a)).count()); }
-
 }  // namespace store

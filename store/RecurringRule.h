@@ -34,8 +34,7 @@ struct RecurringRule {
 // "year:M-D" (a day that some year has); nullopt for anything else.
 std::optional<RecurringRule> readRecurringRule(std::string_view text);
 
-// The day after `day`, and the number of days from `a` to `b` (both at 0:00).
+// The day after `day` (at 0:00).
 DateTime dayAfter(const DateTime& day);
-int daysBetween(const DateTime& a, const DateTime& b);
 
 }  // namespace store

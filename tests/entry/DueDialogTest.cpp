@@ -107,15 +107,18 @@ TEST_F(DueDialogTest, PostedSkippedAndPostponedLines)
     const std::vector<std::string> due = dueNow();
     std::string rentRemarks;
     WhenShown<DueDialog> shown([&](DueDialog* d) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         ASSERT_EQ(list()->item(0, 1)->text(), "房租");
         // The first rent, its amount changed in the list, is posted.
         selectRow(0);
         QTableWidgetItem* amount = list()->item(0, 2);
         list()->editItem(amount);
-        QWidget* editor = QApplication::focusWidget();
+        auto* editor = list()->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, QStringLiteral("2600.5"));
         QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();  // the editor's commit, which Enter queues
         click("postButton");
         EXPECT_EQ(control<QLabel>(d, "statusLabel")->text(), "已记账 1 笔。");
         rentRemarks = program->ledger().ledgerTable().fieldAsString("备注");
