@@ -13,8 +13,8 @@
 #include "BenchUtil.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "store/BudgetStatus.h"
-#include "store/Report.h"
+#include "store/ledger/BudgetStatus.h"
+#include "store/ledger/Report.h"
 #include "ui/DataGrid.h"
 #include "ui/Skin.h"
 

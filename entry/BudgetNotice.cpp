@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "store/DateText.h"
+#include "store/values/DateText.h"
 
 QString saveNotingBudget(store::Connection& connection, const std::string& item, const store::BudgetMonth& month,
                          const std::function<void()>& save)

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "store/BudgetStatus.h"
+#include "store/ledger/BudgetStatus.h"
 
 namespace store {
 class Connection;

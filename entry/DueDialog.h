@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "store/RecurringEntries.h"
+#include "store/ledger/RecurringEntries.h"
 
 class RecurringDialog;
 namespace store {

@@ -2,10 +2,10 @@
 
 #include <QHeaderView>
 
-#include "store/CategoryMap.h"
-#include "store/DateText.h"
-#include "store/Locale.h"
-#include "store/NumberText.h"
+#include "store/ledger/CategoryMap.h"
+#include "store/values/DateText.h"
+#include "store/values/Locale.h"
+#include "store/values/NumberText.h"
 #include "ui/FormFont.h"
 #include "ui/MessageDialogs.h"
 #include "ui/ModalShow.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "store/RecurringEntries.h"
+#include "store/ledger/RecurringEntries.h"
 
 namespace store {
 class Connection;

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "store/BudgetStatus.h"
+#include "store/ledger/BudgetStatus.h"
 
 class BudgetModel : public QAbstractTableModel {
     Q_OBJECT

@@ -6,8 +6,8 @@
 #include <QStyledItemDelegate>
 
 #include "report/BudgetModel.h"
-#include "store/DateText.h"
-#include "store/Locale.h"
+#include "store/values/DateText.h"
+#include "store/values/Locale.h"
 #include "ui/MessageDialogs.h"
 #include "ui_BudgetView.h"
 

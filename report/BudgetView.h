@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "store/BudgetStatus.h"
+#include "store/ledger/BudgetStatus.h"
 
 class BudgetModel;
 namespace store {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "store/CategoryMap.h"
+#include "store/ledger/CategoryMap.h"
 
 class QTreeWidgetItem;
 namespace store {

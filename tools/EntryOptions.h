@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "store/LedgerEntry.h"
+#include "store/ledger/LedgerEntry.h"
 #include "tools/Args.h"
 
 namespace cli {

@@ -9,6 +9,7 @@
 #include "store/engine/Sqlite.h"
 #include "store/ledger/KeptRows.h"
 #include "store/ledger/import/ImportBatches.h"
+#include "store/engine/Connection.h"
 #include "store/ledger/PlanTables.h"
 
 namespace store {

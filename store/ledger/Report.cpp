@@ -8,9 +8,8 @@
 #include "store/ledger/LedgerColumns.h"
 #include "store/values/DateText.h"
 #include "store/engine/Statement.h"
-#include "store/CategoryMap.h"
-#include "store/CategoryReport.h"
-#include "store/PlanTables.h"
+#include "store/ledger/CategoryReport.h"
+#include "store/ledger/PlanTables.h"
 
 namespace store {
 namespace {

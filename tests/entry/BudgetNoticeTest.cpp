@@ -5,8 +5,8 @@
 #include <QStatusBar>
 
 #include "entry/CorrectionDialog.h"
-#include "store/BudgetStatus.h"
-#include "store/CategoryMap.h"
+#include "store/ledger/BudgetStatus.h"
+#include "store/ledger/CategoryMap.h"
 #include "tests/entry/EntryFixture.h"
 
 using namespace entrytest;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "TempLedger.h"
-#include "store/Connection.h"
-#include "store/Ledger.h"
+#include "store/engine/Connection.h"
+#include "store/ledger/Ledger.h"
 
 namespace testutil {
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "PlanFixture.h"
-#include "store/DateText.h"
-#include "store/RecurringEntries.h"
-#include "store/TableDataset.h"
+#include "store/values/DateText.h"
+#include "store/ledger/RecurringEntries.h"
+#include "store/data/TableDataset.h"
 
 using namespace store;
 using testutil::LedgerFolder;

@@ -1,4 +1,4 @@
-#include "store/RecurringRule.h"
+#include "store/ledger/RecurringRule.h"
 
 #include <algorithm>
 #include <chrono>

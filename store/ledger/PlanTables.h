@@ -17,6 +17,9 @@ inline constexpr const char* kBudgetsTable = "table1_budgets";
 inline constexpr const char* kRecurringTable = "table1_recurring";
 inline constexpr const char* kRecurringDoneTable = "table1_recurring_done";
 
+// The category that reports hold the items of no category under.
+inline constexpr const char* kUncategorized = "未分类";
+
 // The statements that make the planning tables.
 std::string planTablesSql();
 

@@ -1,13 +1,13 @@
-#include "store/CategoryMap.h"
+#include "store/ledger/CategoryMap.h"
 
 #include <sqlite3.h>
 
-#include "store/BudgetStatus.h"
-#include "store/Connection.h"
-#include "store/Errors.h"
-#include "store/PlanTables.h"
-#include "store/Statement.h"
-#include "store/Transaction.h"
+#include "store/ledger/BudgetStatus.h"
+#include "store/engine/Connection.h"
+#include "store/values/Errors.h"
+#include "store/ledger/PlanTables.h"
+#include "store/engine/Statement.h"
+#include "store/engine/Transaction.h"
 
 namespace store {
 namespace {

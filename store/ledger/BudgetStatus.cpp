@@ -1,4 +1,4 @@
-#include "store/BudgetStatus.h"
+#include "store/ledger/BudgetStatus.h"
 
 #include <sqlite3.h>
 
@@ -6,14 +6,13 @@
 #include <cstdio>
 #include <map>
 
-#include "store/CategoryMap.h"
-#include "store/Connection.h"
-#include "store/Errors.h"
-#include "store/NumberText.h"
-#include "store/PlanTables.h"
-#include "store/Report.h"
-#include "store/Statement.h"
-#include "store/Transaction.h"
+#include "store/engine/Connection.h"
+#include "store/values/Errors.h"
+#include "store/values/NumberText.h"
+#include "store/ledger/PlanTables.h"
+#include "store/ledger/Report.h"
+#include "store/engine/Statement.h"
+#include "store/engine/Transaction.h"
 
 namespace store {
 namespace {
@@ -351,14 +350,16 @@ BudgetLevel budgetLevel(long long spentCents, long long budgetCents)
 
 std::optional<BudgetWatch> watchBudget(Connection& connection, const std::string& item, const BudgetMonth& month)
 {
-    const long long id = categoryOfItem(connection, item);
-    if (id == 0)
-        return std::nullopt;
+    connection.open();
     sqlite3* db = connection.handle();
-    Statement named(db, "SELECT 分类, 收支 FROM table1_categories WHERE 编号 = ?");
-    named.bind(1, number(id));
+    if (!hasPlanTables(db))
+        return std::nullopt;
+    Statement named(db, "SELECT c.分类, c.收支, c.编号 FROM table1_categories c "
+                        "JOIN table1_category_items m ON m.分类编号 = c.编号 WHERE m.名称 = ?");
+    named.bind(1, Value{item});
     if (!named.step() || sqlite3_column_int64(named.get(), 1) != 0)
         return std::nullopt;
+    const long long id = sqlite3_column_int64(named.get(), 2);
     std::optional<long long> budget = budgetOf(db, id, month);
     if (!budget)
         return std::nullopt;

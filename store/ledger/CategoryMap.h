@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "store/ledger/PlanTables.h"
+
 namespace store {
 
 class Connection;
 
-inline constexpr const char* kUncategorized = "未分类";
 // The longest category name, in characters (the column is TEXT(50)).
 inline constexpr std::size_t kCategoryNameLength = 50;
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/Value.h"
+#include "store/values/Value.h"
 
 struct sqlite3;
 

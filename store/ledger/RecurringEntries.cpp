@@ -1,4 +1,4 @@
-#include "store/RecurringEntries.h"
+#include "store/ledger/RecurringEntries.h"
 
 #include <sqlite3.h>
 
@@ -6,14 +6,14 @@
 #include <set>
 #include <tuple>
 
-#include "store/Connection.h"
-#include "store/Dataset.h"
-#include "store/DateText.h"
-#include "store/Errors.h"
-#include "store/NumberText.h"
-#include "store/PlanTables.h"
-#include "store/Statement.h"
-#include "store/Transaction.h"
+#include "store/engine/Connection.h"
+#include "store/data/Dataset.h"
+#include "store/values/DateText.h"
+#include "store/values/Errors.h"
+#include "store/values/NumberText.h"
+#include "store/ledger/PlanTables.h"
+#include "store/engine/Statement.h"
+#include "store/engine/Transaction.h"
 
 namespace store {
 namespace {

@@ -1,10 +1,10 @@
-#include "store/PlanTables.h"
+#include "store/ledger/PlanTables.h"
 
 #include <sqlite3.h>
 
-#include "store/Connection.h"
-#include "store/Statement.h"
-#include "store/Transaction.h"
+#include "store/engine/Connection.h"
+#include "store/engine/Statement.h"
+#include "store/engine/Transaction.h"
 
 namespace store {
 namespace {

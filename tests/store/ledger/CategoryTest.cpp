@@ -9,9 +9,9 @@
 #include <map>
 
 #include "PlanFixture.h"
-#include "store/BudgetStatus.h"
-#include "store/CategoryMap.h"
-#include "store/Report.h"
+#include "store/ledger/BudgetStatus.h"
+#include "store/ledger/CategoryMap.h"
+#include "store/ledger/Report.h"
 
 using namespace store;
 using testutil::LedgerFolder;

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "PlanFixture.h"
-#include "store/BudgetStatus.h"
-#include "store/CategoryMap.h"
-#include "store/LedgerEntry.h"
-#include "store/TableDataset.h"
+#include "store/ledger/BudgetStatus.h"
+#include "store/ledger/CategoryMap.h"
+#include "store/ledger/LedgerEntry.h"
+#include "store/data/TableDataset.h"
 
 using namespace store;
 using testutil::LedgerFolder;

@@ -1,4 +1,4 @@
-#include "store/CategoryReport.h"
+#include "store/ledger/CategoryReport.h"
 
 namespace store {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/Value.h"
+#include "store/values/Value.h"
 
 namespace store {
 

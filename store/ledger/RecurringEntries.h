@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "store/LedgerEntry.h"
-#include "store/RecurringRule.h"
-#include "store/Value.h"
+#include "store/ledger/LedgerEntry.h"
+#include "store/ledger/RecurringRule.h"
+#include "store/values/Value.h"
 
 namespace store {
 

@@ -6,15 +6,15 @@
 #include <algorithm>
 
 #include "PlanFixture.h"
-#include "store/Backup.h"
-#include "store/BudgetStatus.h"
-#include "store/CategoryMap.h"
-#include "store/DateText.h"
-#include "store/LedgerPassword.h"
-#include "store/PlanTables.h"
-#include "store/RecurringEntries.h"
-#include "store/Report.h"
-#include "store/Restore.h"
+#include "store/ledger/Backup.h"
+#include "store/ledger/BudgetStatus.h"
+#include "store/ledger/CategoryMap.h"
+#include "store/values/DateText.h"
+#include "store/ledger/LedgerPassword.h"
+#include "store/ledger/PlanTables.h"
+#include "store/ledger/RecurringEntries.h"
+#include "store/ledger/Report.h"
+#include "store/ledger/Restore.h"
 
 using namespace store;
 using testutil::LedgerFolder;
