@@ -14,6 +14,7 @@
 #include "entry/DueDialog.h"
 #include "entry/RecurringDialog.h"
 #include "report/CategoryDialog.h"
+#include "store/data/TableDataset.h"
 #include "ui/ContextMenu.h"
 #include "ui/FormFont.h"
 #include "ui/Images.h"

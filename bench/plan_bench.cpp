@@ -44,9 +44,11 @@ std::string plannedLedger(const std::string& folder, long rows)
     db = rawOpen(part);
     rawExec(db, "BEGIN");
     for (int c = 0; c < kCategories; ++c)
-        rawExec(db, "INSERT INTO table1_categories (分类, 收支, 顺序) VALUES ('category" + std::to_string(c) + "', 0, " +
-                        std::to_string(c + 1) + ");"
-                        "INSERT INTO table1_budgets VALUES (" + std::to_string(c + 1) + ", '每月', 50000)");
+        rawExec(db, "INSERT INTO table1_categories (分类, 收支, 顺序) VALUES ('category" + std::to_string(c) +
+                        "', 0, " + std::to_string(c + 1) +
+                        ");"
+                        "INSERT INTO table1_budgets VALUES (" +
+                        std::to_string(c + 1) + ", '每月', 50000)");
     for (int i = 0; i < 40; ++i)
         rawExec(db, "INSERT INTO table1_category_items VALUES ('item" + std::to_string(i) + "', " +
                         std::to_string(i % kCategories + 1) + ")");
@@ -55,7 +57,8 @@ std::string plannedLedger(const std::string& folder, long rows)
         rawExec(db, "INSERT INTO table1_recurring (名称,单位,单价,数量,小计,收支,规则,起始,下次) VALUES ('item" +
                         std::to_string(i % 40) + "','个',10,1,10,0,'month:" + std::to_string(i % 28 + 1) +
                         "','2007-01-01 00:00:00', strftime('%Y-%m-%d 00:00:00', 'now', 'localtime', 'start of month', "
-                        "'+1 month', '+" + std::to_string(i % 28) + " days'))");
+                        "'+1 month', '+" +
+                        std::to_string(i % 28) + " days'))");
     rawExec(db, "COMMIT; PRAGMA journal_mode = WAL");
     sqlite3_close(db);
     std::filesystem::rename(part, file);
@@ -73,7 +76,9 @@ void reportByCategory(const std::string& file)
         "CAST(round(total(CASE WHEN t.收支 = 0 THEN t.小计 END) * 100) AS INTEGER) AS expense, count(*) FROM table1 t "
         "LEFT JOIN table1_category_items m ON m.名称 = t.名称 LEFT JOIN table1_categories c ON c.编号 = m.分类编号 "
         "GROUP BY c.编号 ORDER BY expense DESC";
-    auto ours = [&] { return medianMicros(1, [&] { (void)store::runReport(db, store::ReportGrouping::Category, {}); }); };
+    auto ours = [&] {
+        return medianMicros(1, [&] { (void)store::runReport(db, store::ReportGrouping::Category, {}); });
+    };
     auto engine = [&] {
         return medianMicros(1, [&] {
             sqlite3_stmt* st = nullptr;
@@ -165,7 +170,8 @@ int main(int argc, char** argv)
     const std::string none = startFolder(data, "plan-start-none", plain);
     const std::string hundred = startFolder(data, "plan-start-100", planned);
     start(app, none);  // the page cache
-    auto [with, without] = inTurns(5, [&] { return start(app, hundred); }, [&] { return start(app, none); });
+    auto [with, without] = inTurns(
+        5, [&] { return start(app, hundred); }, [&] { return start(app, none); });
     reportDetail("start to first paint and due check, 1M rows", without / 1000, "ms");
     reportDetail("the same with 100 recurring entries and categories", with / 1000, "ms");
     report("app.startup_100_recurring_1M_vs_none_1M", with / without, 1.1);

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "entry/RecurringDialog.h"
+#include "store/data/TableDataset.h"
 #include "store/values/DateText.h"
 #include "store/values/NumberText.h"
-#include "store/data/TableDataset.h"
 #include "ui/FormFont.h"
 #include "ui/MessageDialogs.h"
 #include "ui/ModalShow.h"

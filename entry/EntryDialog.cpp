@@ -23,9 +23,8 @@ void EntryDialog::appendEntry()
     const store::EntryInput entry = form_->entry();
     const store::BudgetMonth month = store::monthOf(entry.date.value_or(store::today()));
     form_->showStatus(QString());
-    form_->showStatus(saveNotingBudget(*ledger_.connection(), entry.name, month, [&] {
-        store::appendEntry(ledger_, entry, ledger_.locale.decimalSeparator);
-    }));
+    form_->showStatus(saveNotingBudget(*ledger_.connection(), entry.name, month,
+                                       [&] { store::appendEntry(ledger_, entry, ledger_.locale.decimalSeparator); }));
     ui::showMessage(QStringLiteral("数据追加成功！"));
     form_->ui().incomeCheck->setChecked(false);
     form_->ui().changeDateCheck->setChecked(false);

@@ -43,9 +43,8 @@ RecurringDialog::RecurringDialog(store::Connection& connection, const store::Loc
     connect(form_->untilCheck, &QCheckBox::toggled, form_->untilPicker, &QWidget::setEnabled);
     connect(form_->addButton, &QPushButton::clicked, this, ui::guarded([this] { addTemplate(); }));
     connect(form_->removeButton, &QPushButton::clicked, this, ui::guarded([this] { removeSelected(); }));
-    connect(form_->templateList, &QTableWidget::itemSelectionChanged, this, [this] {
-        form_->removeButton->setEnabled(!form_->templateList->selectedItems().isEmpty());
-    });
+    connect(form_->templateList, &QTableWidget::itemSelectionChanged, this,
+            [this] { form_->removeButton->setEnabled(!form_->templateList->selectedItems().isEmpty()); });
     connect(form_->closeButton, &QPushButton::clicked, this, &QDialog::reject);
     showRuleControls();
 }
@@ -65,9 +64,12 @@ void RecurringDialog::loadList()
     list->setRowCount(static_cast<int>(templates_.size()));
     for (int r = 0; r < static_cast<int>(templates_.size()); ++r) {
         const store::RecurringTemplate& t = templates_[static_cast<std::size_t>(r)];
-        const QStringList cells = {text(t.name), text(store::formatGeneral(t.subtotal, locale_.decimalSeparator)),
+        const QStringList cells = {text(t.name),
+                                   text(store::formatGeneral(t.subtotal, locale_.decimalSeparator)),
                                    t.income ? QStringLiteral("收入") : QStringLiteral("支出"),
-                                   text(t.rule.description()), dayText(t.from), dayText(t.until),
+                                   text(t.rule.description()),
+                                   dayText(t.from),
+                                   dayText(t.until),
                                    t.next ? dayText(t.next) : QStringLiteral("（已结束）")};
         for (int c = 0; c < cells.size(); ++c)
             list->setItem(r, c, new QTableWidgetItem(cells[c]));
@@ -108,9 +110,7 @@ store::RecurringRule RecurringDialog::chosenRule() const
         rule.month = form_->monthSpin->value();
         rule.day = form_->daySpin->value();
         return rule;
-    default:
-        rule.day = form_->daySpin->value();
-        return rule;
+    default: rule.day = form_->daySpin->value(); return rule;
     }
 }
 

@@ -12,7 +12,7 @@
 namespace store {
 class Connection;
 struct Locale;
-}
+}  // namespace store
 namespace Ui {
 class RecurringDialog;
 }

@@ -36,7 +36,7 @@ int BudgetModel::columnCount(const QModelIndex& parent) const
 const store::BudgetLine* BudgetModel::line(int row) const
 {
     return row >= 0 && row < static_cast<int>(status_.lines.size()) ? &status_.lines[static_cast<std::size_t>(row)]
-                                                                      : nullptr;
+                                                                    : nullptr;
 }
 
 QVariant BudgetModel::data(const QModelIndex& index, int role) const
@@ -47,12 +47,10 @@ QVariant BudgetModel::data(const QModelIndex& index, int role) const
     const bool totals = index.row() == rowCount() - 1;
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return text(cell);
+    case Qt::EditRole: return text(cell);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter | (index.column() > 0 ? Qt::AlignRight : Qt::AlignLeft));
-    case Qt::FontRole:
-        return totals ? QVariant(totalsFont_) : QVariant();
+    case Qt::FontRole: return totals ? QVariant(totalsFont_) : QVariant();
     case Qt::ForegroundRole:
         if (index.column() == 3 && !cell.empty() && cell.front() == '-')
             return QApplication::palette().color(QPalette::Highlight);
@@ -63,8 +61,7 @@ QVariant BudgetModel::data(const QModelIndex& index, int role) const
         std::optional<double> share = shown ? shown->share() : std::nullopt;
         return index.column() == kShareColumn && share ? QVariant(*share) : QVariant();
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -26,8 +26,9 @@ public:
         const QVariant share = index.data(BudgetModel::kShareRole);
         if (share.isValid()) {
             const double used = share.toDouble();
-            const QColor colour = used > 1 ? QApplication::palette().color(QPalette::Highlight)
-                                           : used >= 0.8 ? kNear : kUnder;
+            const QColor colour = used > 1      ? QApplication::palette().color(QPalette::Highlight)
+                                  : used >= 0.8 ? kNear
+                                                : kUnder;
             QRect bar = option.rect.adjusted(2, 3, -2, -3);
             bar.setWidth(static_cast<int>(bar.width() * std::clamp(used, 0.0, 1.0)));
             painter->fillRect(bar, colour.lighter(used > 1 ? 100 : 130));

@@ -145,8 +145,8 @@ void CategoryDialog::moveSelected()
 
 void CategoryDialog::createCategory()
 {
-    const long long id = store::createCategory(connection_, utf8(form_->newNameEdit->text()),
-                                               form_->newKindBox->currentIndex() == 1);
+    const long long id =
+        store::createCategory(connection_, utf8(form_->newNameEdit->text()), form_->newKindBox->currentIndex() == 1);
     form_->newNameEdit->clear();
     loadCategories();
     select(id);
@@ -205,9 +205,9 @@ void CategoryDialog::askMerge()
         return;
     }
     bool ok = false;
-    const QString chosen = QInputDialog::getItem(
-        this, QStringLiteral("合并分类"), QStringLiteral("把“%1”的名称和预算并入：").arg(text(c->name)), names, 0,
-        false, &ok);
+    const QString chosen =
+        QInputDialog::getItem(this, QStringLiteral("合并分类"),
+                              QStringLiteral("把“%1”的名称和预算并入：").arg(text(c->name)), names, 0, false, &ok);
     if (ok)
         mergeSelected(ids[static_cast<std::size_t>(names.indexOf(chosen))]);
 }

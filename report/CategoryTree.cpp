@@ -45,5 +45,6 @@ void CategoryTree::dropEvent(QDropEvent* event)
     event->setDropAction(Qt::CopyAction);
     event->accept();
     const qlonglong id = node->data(0, kIdRole).toLongLong();
-    QMetaObject::invokeMethod(this, [this, names, id] { emit itemsDropped(names, id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, names, id] { emit itemsDropped(names, id); }, Qt::QueuedConnection);
 }

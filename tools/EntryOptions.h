@@ -9,8 +9,8 @@
 
 namespace cli {
 
-inline const std::set<std::string> kEntryOptions = {"--name", "--unit", "--price", "--quantity", "--subtotal",
-                                                    "--remarks"};
+inline const std::set<std::string> kEntryOptions = {"--name",     "--unit",     "--price",
+                                                    "--quantity", "--subtotal", "--remarks"};
 
 // The entry the options give; an empty subtotal when --subtotal is not given. Throws
 // UsageError when --name, --unit, --price or --quantity is missing.

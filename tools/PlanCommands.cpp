@@ -1,14 +1,14 @@
 #include "tools/PlanCommands.h"
 
+#include "store/data/TableDataset.h"
 #include "store/ledger/BudgetStatus.h"
 #include "store/ledger/CategoryMap.h"
 #include "store/ledger/Csv.h"
+#include "store/ledger/RecurringEntries.h"
+#include "store/ledger/Report.h"
 #include "store/values/DateText.h"
 #include "store/values/Errors.h"
 #include "store/values/NumberText.h"
-#include "store/ledger/RecurringEntries.h"
-#include "store/ledger/Report.h"
-#include "store/data/TableDataset.h"
 #include "tools/Args.h"
 #include "tools/EntryOptions.h"
 #include "tools/Passwords.h"
@@ -154,8 +154,8 @@ int budgetCommand(const std::vector<std::string>& argv, std::ostream& out)
     if (!set && !clear)
         return printBudget(a, connection, out);
     const std::string name = a.option(set ? "--set" : "--clear");
-    const std::string when = month ? "in " + std::to_string(month->year) + "-" + std::to_string(month->month)
-                                   : "every month";
+    const std::string when =
+        month ? "in " + std::to_string(month->year) + "-" + std::to_string(month->month) : "every month";
     if (set) {
         store::setBudget(connection, categoryId(connection, name), month, cents);
         out << "The budget of '" << name << "' is " << store::centsText(cents) << " " << when << ".\n";

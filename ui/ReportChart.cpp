@@ -266,8 +266,8 @@ QChart* itemChart(const store::Report& report, const QString& period)
     std::stable_sort(items.begin(), items.end(),
                      [](const auto* a, const auto* b) { return a->expenseCents > b->expenseCents; });
     const bool byCategory = store::groupsByCategory(report.grouping);
-    QChart* chart = styledChart((byCategory ? QStringLiteral("支出构成（按分类） %1") : QStringLiteral("支出构成（按名称） %1"))
-                                    .arg(period));
+    QChart* chart = styledChart(
+        (byCategory ? QStringLiteral("支出构成（按分类） %1") : QStringLiteral("支出构成（按名称） %1")).arg(period));
     chart->legend()->setAlignment(Qt::AlignRight);
     auto* pie = new QPieSeries;
     double rest = 0;

@@ -7,12 +7,12 @@
 #include <map>
 
 #include "store/engine/Connection.h"
-#include "store/values/Errors.h"
-#include "store/values/NumberText.h"
-#include "store/ledger/PlanTables.h"
-#include "store/ledger/Report.h"
 #include "store/engine/Statement.h"
 #include "store/engine/Transaction.h"
+#include "store/ledger/PlanTables.h"
+#include "store/ledger/Report.h"
+#include "store/values/Errors.h"
+#include "store/values/NumberText.h"
 
 namespace store {
 namespace {
@@ -24,7 +24,8 @@ Value number(long long n) { return Value{static_cast<std::int64_t>(n)}; }
 // The first day of `month` and of the month after, as stored dates begin: "2024-05-01".
 std::pair<std::string, std::string> monthBounds(const BudgetMonth& month)
 {
-    const BudgetMonth next = month.month == 12 ? BudgetMonth{month.year + 1, 1} : BudgetMonth{month.year, month.month + 1};
+    const BudgetMonth next =
+        month.month == 12 ? BudgetMonth{month.year + 1, 1} : BudgetMonth{month.year, month.month + 1};
     return {month.key() + "-01", next.key() + "-01"};
 }
 
@@ -55,9 +56,9 @@ std::map<long long, long long> spentByCategory(sqlite3* db, const BudgetMonth& m
 
 long long categorySpent(sqlite3* db, long long id, const BudgetMonth& month)
 {
-    Statement st(db,
-                 "SELECT CAST(round(total(小计) * 100) AS INTEGER) FROM table1 WHERE 名称 IN "
-                 "(SELECT 名称 FROM table1_category_items WHERE 分类编号 = ?1) AND 收支 = 0 AND 日期 >= ?2 AND 日期 < ?3");
+    Statement st(
+        db, "SELECT CAST(round(total(小计) * 100) AS INTEGER) FROM table1 WHERE 名称 IN "
+            "(SELECT 名称 FROM table1_category_items WHERE 分类编号 = ?1) AND 收支 = 0 AND 日期 >= ?2 AND 日期 < ?3");
     st.bind(1, number(id));
     bindMonth(st, month, 2);
     st.step();
@@ -212,8 +213,8 @@ bool hasItemIndex(sqlite3* db)
     while (list.step()) {
         if (sqlite3_column_int64(list.get(), 4) != 0)  // a partial index
             continue;
-        Statement info(db, "PRAGMA index_info(" + quoteName(reinterpret_cast<const char*>(
-                                                      sqlite3_column_text(list.get(), 1))) + ")");
+        Statement info(db, "PRAGMA index_info(" +
+                               quoteName(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 1))) + ")");
         std::vector<std::string> columns;
         while (info.step()) {
             const unsigned char* name = sqlite3_column_text(info.get(), 2);
@@ -373,15 +374,14 @@ std::string budgetWarning(Connection& connection, const BudgetWatch& before, con
     const BudgetLevel level = budgetLevel(spent, before.budgetCents);
     if (level <= budgetLevel(before.spentCents, before.budgetCents))
         return "";
-    const std::string when = before.month == monthOf(today) ? std::string("本月")
-                                                             : std::to_string(before.month.year) + "年" +
-                                                                   std::to_string(before.month.month) + "月";
+    const std::string when = before.month == monthOf(today)
+                                 ? std::string("本月")
+                                 : std::to_string(before.month.year) + "年" + std::to_string(before.month.month) + "月";
     const std::string figures = centsText(spent) + " / " + centsText(before.budgetCents);
     if (level == BudgetLevel::Over)
         return before.category + "：" + when + "已超出预算 " + centsText(spent - before.budgetCents) + "（" + figures +
                "）";
-    return before.category + "：" + when + "预算已用 " +
-           percentText(spent, before.budgetCents) + "（" + figures + "）";
+    return before.category + "：" + when + "预算已用 " + percentText(spent, before.budgetCents) + "（" + figures + "）";
 }
 
 }  // namespace store

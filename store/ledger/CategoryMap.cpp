@@ -2,12 +2,12 @@
 
 #include <sqlite3.h>
 
-#include "store/ledger/BudgetStatus.h"
 #include "store/engine/Connection.h"
-#include "store/values/Errors.h"
-#include "store/ledger/PlanTables.h"
 #include "store/engine/Statement.h"
 #include "store/engine/Transaction.h"
+#include "store/ledger/BudgetStatus.h"
+#include "store/ledger/PlanTables.h"
+#include "store/values/Errors.h"
 
 namespace store {
 namespace {
@@ -115,10 +115,9 @@ std::vector<Category> listCategories(Connection& connection)
     std::vector<Category> list;
     if (!hasPlanTables(db))
         return list;
-    Statement st(db,
-                 "SELECT c.编号, c.分类, c.收支, m.名称 FROM table1_categories c "
-                 "LEFT JOIN table1_category_items m ON m.分类编号 = c.编号 "
-                 "ORDER BY c.收支 <> 0, c.顺序, c.编号, m.名称");
+    Statement st(db, "SELECT c.编号, c.分类, c.收支, m.名称 FROM table1_categories c "
+                     "LEFT JOIN table1_category_items m ON m.分类编号 = c.编号 "
+                     "ORDER BY c.收支 <> 0, c.顺序, c.编号, m.名称");
     while (st.step()) {
         const long long id = sqlite3_column_int64(st.get(), 0);
         if (list.empty() || list.back().id != id)
@@ -228,8 +227,8 @@ bool assignItemByName(Connection& connection, const std::string& item, const std
     Statement found(db, "SELECT 编号 FROM table1_categories WHERE 分类 = ?");
     found.bind(1, text(trimmed(category)));
     const bool made = !found.step();
-    const long long id = made ? insertCategory(db, checkedName(db, category), income)
-                              : sqlite3_column_int64(found.get(), 0);
+    const long long id =
+        made ? insertCategory(db, checkedName(db, category), income) : sqlite3_column_int64(found.get(), 0);
     mapItems(db, {item}, id);
     transaction.commit();
     return made;

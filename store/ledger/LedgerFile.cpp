@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "store/engine/Connection.h"
 #include "store/engine/Sqlite.h"
 #include "store/ledger/KeptRows.h"
 #include "store/ledger/import/ImportBatches.h"

@@ -6,14 +6,14 @@
 #include <set>
 #include <tuple>
 
-#include "store/engine/Connection.h"
 #include "store/data/Dataset.h"
+#include "store/engine/Connection.h"
+#include "store/engine/Statement.h"
+#include "store/engine/Transaction.h"
+#include "store/ledger/PlanTables.h"
 #include "store/values/DateText.h"
 #include "store/values/Errors.h"
 #include "store/values/NumberText.h"
-#include "store/ledger/PlanTables.h"
-#include "store/engine/Statement.h"
-#include "store/engine/Transaction.h"
 
 namespace store {
 namespace {
@@ -22,7 +22,10 @@ constexpr const char* kColumns = "编号, 名称, 单位, 单价, 数量, 小计
 
 Value number(long long n) { return Value{static_cast<std::int64_t>(n)}; }
 Value textValue(const std::string& s) { return s.empty() ? Value{Null{}} : Value{s}; }
-Value dayValue(const std::optional<DateTime>& d) { return d ? Value{DateTime{d->year, d->month, d->day}} : Value{Null{}}; }
+Value dayValue(const std::optional<DateTime>& d)
+{
+    return d ? Value{DateTime{d->year, d->month, d->day}} : Value{Null{}};
+}
 
 std::string columnText(sqlite3_stmt* st, int column)
 {
@@ -168,8 +171,8 @@ void reread(Dataset& ledger)
 
 }  // namespace
 
-long long addRecurring(Connection& connection, const EntryInput& entry, const RecurringRule& rule,
-                       const DateTime& from, const std::optional<DateTime>& until, char decimalSeparator)
+long long addRecurring(Connection& connection, const EntryInput& entry, const RecurringRule& rule, const DateTime& from,
+                       const std::optional<DateTime>& until, char decimalSeparator)
 {
     const double price = readNumberTextDouble(entry.price, decimalSeparator);
     const double quantity = readNumberTextDouble(entry.quantity, decimalSeparator);
@@ -189,10 +192,10 @@ long long addRecurring(Connection& connection, const EntryInput& entry, const Re
     Transaction transaction(db);
     Statement st(db, "INSERT INTO table1_recurring (名称, 单位, 单价, 数量, 小计, 收支, 备注, 规则, 起始, 结束, 下次) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    const std::vector<Value> values = {textValue(entry.name), textValue(entry.unit), Value{price},
-                                       Value{quantity}, Value{subtotal}, Value{entry.income},
-                                       textValue(entry.remarks), Value{rule.text()}, dayValue(from),
-                                       dayValue(until), dayValue(first)};
+    const std::vector<Value> values = {textValue(entry.name),    textValue(entry.unit), Value{price},
+                                       Value{quantity},          Value{subtotal},       Value{entry.income},
+                                       textValue(entry.remarks), Value{rule.text()},    dayValue(from),
+                                       dayValue(until),          dayValue(first)};
     for (std::size_t i = 0; i < values.size(); ++i)
         st.bind(static_cast<int>(i + 1), values[i]);
     st.step();

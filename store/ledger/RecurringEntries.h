@@ -39,8 +39,8 @@ struct RecurringTemplate {
 // `until` (both included). Returns its id. Throws ConvertError or OverflowError for an amount
 // that is not a number, DatabaseError when `until` lies before `from` or the rule has no day
 // between them.
-long long addRecurring(Connection& connection, const EntryInput& entry, const RecurringRule& rule,
-                       const DateTime& from, const std::optional<DateTime>& until, char decimalSeparator);
+long long addRecurring(Connection& connection, const EntryInput& entry, const RecurringRule& rule, const DateTime& from,
+                       const std::optional<DateTime>& until, char decimalSeparator);
 
 // The templates in the order they were made; none when the file has no planning tables.
 std::vector<RecurringTemplate> listRecurring(Connection& connection);

@@ -5,11 +5,10 @@
 
 #include "store/engine/Connection.h"
 #include "store/engine/Statement.h"
-#include "store/ledger/LedgerColumns.h"
-#include "store/values/DateText.h"
-#include "store/engine/Statement.h"
 #include "store/ledger/CategoryReport.h"
+#include "store/ledger/LedgerColumns.h"
 #include "store/ledger/PlanTables.h"
+#include "store/values/DateText.h"
 
 namespace store {
 namespace {

@@ -42,8 +42,9 @@ inline constexpr const char* kNoItemLabel = "(无名称)";
 inline constexpr const char* kTotalsLabel = "合计";
 
 struct ReportRow {
-    std::string month;  // "2008-07" (the first seven characters of 日期), or kNoDateLabel; empty when not grouped by month
-    std::string item;   // 名称, or kNoItemLabel (by category: the category); empty when not grouped by item
+    std::string
+        month;  // "2008-07" (the first seven characters of 日期), or kNoDateLabel; empty when not grouped by month
+    std::string item;            // 名称, or kNoItemLabel (by category: the category); empty when not grouped by item
     long long incomeCents = 0;   // 小计 of the rows whose 收支 is true
     long long expenseCents = 0;  // 小计 of the rows whose 收支 is false
     long long entries = 0;       // rows, whatever their 小计

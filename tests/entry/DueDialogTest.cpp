@@ -30,10 +30,9 @@ std::string templatesSql()
 {
     const QDate first = QDate::currentDate().addMonths(-2);
     const QString from = QStringLiteral("%1-%2-01 00:00:00").arg(first.year()).arg(first.month(), 2, 10, QChar('0'));
-    return QStringLiteral(
-               "INSERT INTO table1_recurring (名称,单位,单价,数量,小计,收支,备注,规则,起始,下次) VALUES "
-               "('房租','月',2500,1,2500,0,'押一付三','month:1','%1','%1'),"
-               "('工资','月',8000,1,8000,-1,NULL,'month:31','%1','%2')")
+    return QStringLiteral("INSERT INTO table1_recurring (名称,单位,单价,数量,小计,收支,备注,规则,起始,下次) VALUES "
+                          "('房租','月',2500,1,2500,0,'押一付三','month:1','%1','%1'),"
+                          "('工资','月',8000,1,8000,-1,NULL,'month:31','%1','%2')")
         .arg(from, QStringLiteral("%1-%2-%3 00:00:00")
                        .arg(first.year())
                        .arg(first.month(), 2, 10, QChar('0'))

@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QWindow>
 #include <QToolButton>
+#include <QWindow>
 
 #include <memory>
 

@@ -30,8 +30,8 @@ inline void writeRows(const std::vector<LedgerRow>& rows, const std::string& fil
         const LedgerRow& r = rows[i];
         char amount[64];
         std::snprintf(amount, sizeof amount, "%.17g", r.subtotal);
-        sql += (i ? "," : "") + ("(" + sqlText(r.name) + ",'个',1,1," + amount + "," + (r.income ? "-1" : "0") +
-                                 "," + sqlText(r.date) + ")");
+        sql += (i ? "," : "") + ("(" + sqlText(r.name) + ",'个',1,1," + amount + "," + (r.income ? "-1" : "0") + "," +
+                                 sqlText(r.date) + ")");
     }
     rawExec(file, sql);
 }

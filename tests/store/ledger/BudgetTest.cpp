@@ -6,24 +6,24 @@
 #include <cmath>
 
 #include "PlanFixture.h"
+#include "store/data/TableDataset.h"
 #include "store/ledger/BudgetStatus.h"
 #include "store/ledger/CategoryMap.h"
 #include "store/ledger/LedgerEntry.h"
-#include "store/data/TableDataset.h"
 
 using namespace store;
+using testutil::errorOf;
 using testutil::LedgerFolder;
 using testutil::LedgerRow;
-using testutil::errorOf;
 
 namespace {
 
 const std::vector<LedgerRow> kRows = {
     {"大米", 12.6000003814697, false, "2008-02-01 00:00:00"},
     {"猪肉", 25, false, "2008-02-29 23:59:59"},
-    {"猪肉", 7, false, "2008-03-01 00:00:00"},   // next month
-    {"猪肉", 9, false, "2008-01-31 23:59:59"},   // last month
-    {"猪肉", 5, true, "2008-02-10 00:00:00"},    // income is no spending
+    {"猪肉", 7, false, "2008-03-01 00:00:00"},  // next month
+    {"猪肉", 9, false, "2008-01-31 23:59:59"},  // last month
+    {"猪肉", 5, true, "2008-02-10 00:00:00"},   // income is no spending
     {"外卖", 33.3, false, "2008-02-14 12:00:00"},
     {"电费", 62.4000015258789, false, "2008-02-20 00:00:00"},
     {std::nullopt, 3, false, "2008-02-15 10:00:00"},

@@ -14,9 +14,9 @@
 #include "store/ledger/Report.h"
 
 using namespace store;
+using testutil::errorOf;
 using testutil::LedgerFolder;
 using testutil::LedgerRow;
-using testutil::errorOf;
 using testutil::tableRows;
 
 namespace {
@@ -130,7 +130,8 @@ TEST_F(CategoryTest, ReportsByCategoryMatchSumsMadeRowByRow)
         for (std::size_t i = 1; !byMonth && i < report.rows.size(); ++i)
             EXPECT_GE(report.rows[i - 1].expenseCents, report.rows[i].expenseCents) << "largest expense first";
     }
-    EXPECT_EQ(reportTitles(ReportGrouping::Category), (std::vector<std::string>{"分类", "收入", "支出", "结余", "笔数"}));
+    EXPECT_EQ(reportTitles(ReportGrouping::Category),
+              (std::vector<std::string>{"分类", "收入", "支出", "结余", "笔数"}));
 }
 
 TEST_F(CategoryTest, MakeRenameMergeAndRemove)
@@ -146,8 +147,8 @@ TEST_F(CategoryTest, MakeRenameMergeAndRemove)
     EXPECT_EQ(merged.items, (std::vector<std::string>{"外卖", "大米", "猪肉"}));
     EXPECT_EQ(findCategory(db, "外出").id, 0);
     // Each month budgets what both did: its own budget or, without one, the every-month one.
-    for (const auto& [month, expected] : std::vector<std::pair<BudgetMonth, long long>>{
-             {{2008, 1}, 70000}, {{2008, 2}, 100000}, {{2008, 3}, 60000}}) {
+    for (const auto& [month, expected] :
+         std::vector<std::pair<BudgetMonth, long long>>{{{2008, 1}, 70000}, {{2008, 2}, 100000}, {{2008, 3}, 60000}}) {
         const BudgetStatus status = budgetStatus(db, month);
         ASSERT_FALSE(status.lines.empty());
         EXPECT_EQ(status.lines[0].category, "餐饮");
@@ -159,7 +160,8 @@ TEST_F(CategoryTest, MakeRenameMergeAndRemove)
     const long long made = createCategory(db, "交通", false);
     assignItems(db, {"公交卡", "大米"}, made);
     EXPECT_EQ(findCategory(db, "交通").items, (std::vector<std::string>{"公交卡", "大米"}));
-    EXPECT_EQ(findCategory(db, "饮食").items, (std::vector<std::string>{"外卖", "猪肉"})) << "an item is in one category";
+    EXPECT_EQ(findCategory(db, "饮食").items, (std::vector<std::string>{"外卖", "猪肉"}))
+        << "an item is in one category";
 
     removeCategory(db, made);
     EXPECT_EQ(categoryOfItem(db, "大米"), 0);
@@ -188,11 +190,16 @@ TEST_F(CategoryTest, RefusedChangesSaySoAndLeaveTheFileAsItWas)
         {"a taken name", [&] { renameCategory(db, pay, "餐饮"); }, "There is already a category '餐饮'"},
         {"51 characters", [&] { createCategory(db, tooLong, false); }, "A category name has 50 characters at most"},
         {"a missing category", [&] { assignItems(db, {"大米"}, 999); }, "There is no category 999"},
-        {"an item without a name", [&] { assignItems(db, {"鸡蛋", ""}, food); }, "An item needs a name"},
+        {"an item without a name",
+         [&] {
+             assignItems(db, {"鸡蛋", ""}, food);
+         },
+         "An item needs a name"},
         {"into itself", [&] { mergeCategory(db, food, food); }, "A category cannot be merged into itself"},
         {"income into expense", [&] { mergeCategory(db, pay, food); },
          "An income category and an expense category cannot be merged"},
-        {"a budget for income", [&] { setBudget(db, pay, std::nullopt, 100); }, "Budgets are for expense categories only"},
+        {"a budget for income", [&] { setBudget(db, pay, std::nullopt, 100); },
+         "Budgets are for expense categories only"},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> before = planState();

@@ -9,12 +9,12 @@
 #include "store/ledger/Backup.h"
 #include "store/ledger/BudgetStatus.h"
 #include "store/ledger/CategoryMap.h"
-#include "store/values/DateText.h"
 #include "store/ledger/LedgerPassword.h"
 #include "store/ledger/PlanTables.h"
 #include "store/ledger/RecurringEntries.h"
 #include "store/ledger/Report.h"
 #include "store/ledger/Restore.h"
+#include "store/values/DateText.h"
 
 using namespace store;
 using testutil::LedgerFolder;
@@ -119,8 +119,8 @@ TEST(PlanTables, ComeThroughAPasswordChangeABackupAndARestoreWhole)
     EntryInput next;
     next.name = "水费";
     next.price = next.quantity = "1";
-    EXPECT_EQ(addRecurring(ledger.connection(), next, *readRecurringRule("week:1"), DateTime{2008, 1, 1},
-                           std::nullopt, '.'),
-              3)
+    EXPECT_EQ(
+        addRecurring(ledger.connection(), next, *readRecurringRule("week:1"), DateTime{2008, 1, 1}, std::nullopt, '.'),
+        3)
         << "the id of the removed template is not given again";
 }

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "PlanFixture.h"
-#include "store/values/DateText.h"
-#include "store/ledger/RecurringEntries.h"
 #include "store/data/TableDataset.h"
+#include "store/ledger/RecurringEntries.h"
+#include "store/values/DateText.h"
 
 using namespace store;
-using testutil::LedgerFolder;
 using testutil::errorOf;
+using testutil::LedgerFolder;
 
 namespace {
 
@@ -71,25 +71,45 @@ TEST(RecurringRules, DaysAcrossMonthEndsLeapYearsAndYearEnds)
         std::vector<std::string> days;
     };
     const Case cases[] = {
-        {"the 31st, on the last day of shorter months", "month:31", day(2024, 1, 15),
+        {"the 31st, on the last day of shorter months",
+         "month:31",
+         day(2024, 1, 15),
          {"2024-1-31", "2024-2-29", "2024-3-31", "2024-4-30", "2024-5-31"}},
-        {"the 31st in a common February", "month:31", day(2023, 1, 31),
+        {"the 31st in a common February",
+         "month:31",
+         day(2023, 1, 31),
          {"2023-1-31", "2023-2-28", "2023-3-31", "2023-4-30", "2023-5-31"}},
-        {"the 29th, cut in February only", "month:29", day(2023, 2, 1),
+        {"the 29th, cut in February only",
+         "month:29",
+         day(2023, 2, 1),
          {"2023-2-28", "2023-3-29", "2023-4-29", "2023-5-29", "2023-6-29"}},
-        {"the 30th across the year's end", "month:30", day(2024, 12, 31),
+        {"the 30th across the year's end",
+         "month:30",
+         day(2024, 12, 31),
          {"2025-1-30", "2025-2-28", "2025-3-30", "2025-4-30", "2025-5-30"}},
-        {"the 1st from the 1st", "month:1", day(2024, 12, 1),
+        {"the 1st from the 1st",
+         "month:1",
+         day(2024, 12, 1),
          {"2024-12-1", "2025-1-1", "2025-2-1", "2025-3-1", "2025-4-1"}},
-        {"29 February, on the 28th in common years", "year:2-29", day(2023, 3, 1),
+        {"29 February, on the 28th in common years",
+         "year:2-29",
+         day(2023, 3, 1),
          {"2024-2-29", "2025-2-28", "2026-2-28", "2027-2-28", "2028-2-29"}},
-        {"New Year's Eve", "year:12-31", day(2024, 12, 31),
+        {"New Year's Eve",
+         "year:12-31",
+         day(2024, 12, 31),
          {"2024-12-31", "2025-12-31", "2026-12-31", "2027-12-31", "2028-12-31"}},
-        {"Mondays across the year's end", "week:1", day(2024, 12, 25),
+        {"Mondays across the year's end",
+         "week:1",
+         day(2024, 12, 25),
          {"2024-12-30", "2025-1-6", "2025-1-13", "2025-1-20", "2025-1-27"}},
-        {"Sundays by name, across the year's end", "week:sun", day(2025, 12, 21),
+        {"Sundays by name, across the year's end",
+         "week:sun",
+         day(2025, 12, 21),
          {"2025-12-21", "2025-12-28", "2026-1-4", "2026-1-11", "2026-1-18"}},
-        {"Wednesdays across a leap day", "week:wed", day(2024, 2, 22),
+        {"Wednesdays across a leap day",
+         "week:wed",
+         day(2024, 2, 22),
          {"2024-2-28", "2024-3-6", "2024-3-13", "2024-3-20", "2024-3-27"}},
         {"the last days of 9999, and no more", "month:31", day(9999, 11, 1), {"9999-11-30", "9999-12-31"}},
         {"weekly up to the end of 9999", "week:5", day(9999, 12, 20), {"9999-12-24", "9999-12-31"}},
@@ -126,10 +146,9 @@ TEST(Recurring, AfterAPauseOfThreeMonthsEveryMissedOccurrenceIsDueInOrder)
                                         "2024-3-1 年费", "2024-3-22 周报", "2024-3-29 周报"}))
         << "the salary ended with February; the rent of 31 March is not due yet";
     EXPECT_EQ(dueTexts(db, day(2023, 12, 31)), std::vector<std::string>{});
-    EXPECT_EQ(errorOf([&] {
-                  addRecurring(db, entry("x", "1"), rule("year:2-29"), day(2025, 3, 1), day(2025, 12, 31), '.');
-              }),
-              "No day from 2025-3-1 to 2025-12-31 is 每年2月29日");
+    EXPECT_EQ(
+        errorOf([&] { addRecurring(db, entry("x", "1"), rule("year:2-29"), day(2025, 3, 1), day(2025, 12, 31), '.'); }),
+        "No day from 2025-3-1 to 2025-12-31 is 每年2月29日");
 }
 
 TEST(Recurring, NothingIsPostedWithoutAConfirmationAndEachOccurrenceOnce)
@@ -199,14 +218,12 @@ TEST(Recurring, ATemplateNeedsAmountsAndADayInItsRange)
     EntryInput noPrice = entry("x", "abc");
     EXPECT_EQ(errorOf([&] { addRecurring(db, noPrice, rule("month:1"), day(2024, 1, 1), std::nullopt, '.'); }),
               "'abc' is not a valid floating point value");
-    EXPECT_EQ(errorOf([&] {
-                  addRecurring(db, entry("x", "1"), rule("month:1"), day(2024, 2, 1), day(2024, 1, 1), '.');
-              }),
-              "The last day 2024-1-1 lies before the first day 2024-2-1");
-    EXPECT_EQ(errorOf([&] {
-                  addRecurring(db, entry("x", "1"), rule("week:1"), day(2024, 1, 2), day(2024, 1, 7), '.');
-              }),
-              "No day from 2024-1-2 to 2024-1-7 is 每周一");
+    EXPECT_EQ(
+        errorOf([&] { addRecurring(db, entry("x", "1"), rule("month:1"), day(2024, 2, 1), day(2024, 1, 1), '.'); }),
+        "The last day 2024-1-1 lies before the first day 2024-2-1");
+    EXPECT_EQ(
+        errorOf([&] { addRecurring(db, entry("x", "1"), rule("week:1"), day(2024, 1, 2), day(2024, 1, 7), '.'); }),
+        "No day from 2024-1-2 to 2024-1-7 is 每周一");
     EXPECT_TRUE(listRecurring(db).empty());
     EntryInput computed = entry("x", "3.3");
     computed.quantity = "2";
