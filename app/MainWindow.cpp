@@ -9,10 +9,9 @@
 
 #include "app/DeletedRowsDialog.h"
 #include "entry/CorrectionDialog.h"
-#include "import/ImportDialog.h"
-#include "store/data/TableDataset.h"
 #include "entry/DueDialog.h"
 #include "entry/RecurringDialog.h"
+#include "import/ImportDialog.h"
 #include "report/CategoryDialog.h"
 #include "store/data/TableDataset.h"
 #include "ui/ContextMenu.h"

@@ -2,8 +2,8 @@
 
 #include "store/ledger/KeptRows.h"
 #include "store/ledger/LedgerColumns.h"
-#include "store/ledger/import/ImportBatches.h"
 #include "store/ledger/PlanTables.h"
+#include "store/ledger/import/ImportBatches.h"
 
 namespace store {
 

@@ -6,12 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "store/engine/Connection.h"
 #include "store/engine/Sqlite.h"
 #include "store/ledger/KeptRows.h"
-#include "store/ledger/import/ImportBatches.h"
-#include "store/engine/Connection.h"
 #include "store/ledger/PlanTables.h"
+#include "store/ledger/import/ImportBatches.h"
 
 namespace store {
 namespace {
