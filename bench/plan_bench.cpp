@@ -13,6 +13,7 @@
 #include "BenchUtil.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
+#include "store/engine/Sqlite.h"
 #include "store/ledger/BudgetStatus.h"
 #include "store/ledger/Report.h"
 #include "ui/DataGrid.h"

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "store/engine/Connection.h"
+#include "store/engine/Sqlite.h"
 #include "store/engine/Statement.h"
 #include "store/engine/Transaction.h"
 

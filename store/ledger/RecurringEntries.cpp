@@ -177,7 +177,7 @@ long long addRecurring(Connection& connection, const EntryInput& entry, const Re
     const double price = readNumberTextDouble(entry.price, decimalSeparator);
     const double quantity = readNumberTextDouble(entry.quantity, decimalSeparator);
     const std::string subtotalText =
-        entry.subtotal.empty() ? singleSubtotal(entry.price, entry.quantity, decimalSeparator) : entry.subtotal;
+        entry.subtotal.empty() ? subtotalOf(entry.price, entry.quantity, decimalSeparator) : entry.subtotal;
     const double subtotal = readNumberTextDouble(subtotalText, decimalSeparator);
     if (until && dayBefore(*until, from))
         throw DatabaseError("The last day " + dateText(*until) + " lies before the first day " + dateText(from));

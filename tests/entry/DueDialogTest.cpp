@@ -16,6 +16,7 @@
 #include "app/Program.h"
 #include "entry/DueDialog.h"
 #include "entry/RecurringDialog.h"
+#include "store/engine/Sqlite.h"
 #include "store/values/DateText.h"
 #include "tests/report/Popups.h"
 #include "tests/ui/Controls.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "TempLedger.h"
 #include "store/engine/Connection.h"
 #include "store/ledger/Ledger.h"
+#include "tests/store/TempLedger.h"
 
 namespace testutil {
 

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "PlanFixture.h"
 #include "store/data/TableDataset.h"
 #include "store/ledger/BudgetStatus.h"
 #include "store/ledger/CategoryMap.h"
 #include "store/ledger/LedgerEntry.h"
+#include "tests/store/PlanFixture.h"
 
 using namespace store;
 using testutil::errorOf;

@@ -8,10 +8,10 @@
 #include <functional>
 #include <map>
 
-#include "PlanFixture.h"
 #include "store/ledger/BudgetStatus.h"
 #include "store/ledger/CategoryMap.h"
 #include "store/ledger/Report.h"
+#include "tests/store/PlanFixture.h"
 
 using namespace store;
 using testutil::errorOf;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "PlanFixture.h"
 #include "store/ledger/Backup.h"
 #include "store/ledger/BudgetStatus.h"
 #include "store/ledger/CategoryMap.h"
@@ -15,6 +14,7 @@
 #include "store/ledger/Report.h"
 #include "store/ledger/Restore.h"
 #include "store/values/DateText.h"
+#include "tests/store/PlanFixture.h"
 
 using namespace store;
 using testutil::LedgerFolder;

@@ -3,10 +3,10 @@
 // occurrence being posted or skipped once only.
 #include <gtest/gtest.h>
 
-#include "PlanFixture.h"
 #include "store/data/TableDataset.h"
 #include "store/ledger/RecurringEntries.h"
 #include "store/values/DateText.h"
+#include "tests/store/PlanFixture.h"
 
 using namespace store;
 using testutil::errorOf;
@@ -228,5 +228,5 @@ TEST(Recurring, ATemplateNeedsAmountsAndADayInItsRange)
     EntryInput computed = entry("x", "3.3");
     computed.quantity = "2";
     addRecurring(db, computed, rule("month:1"), day(2024, 1, 1), std::nullopt, '.');
-    EXPECT_EQ(listRecurring(db)[0].subtotal, 6.59999990463257) << "price times quantity, as the entry dialog has it";
+    EXPECT_EQ(listRecurring(db)[0].subtotal, 6.6) << "price times quantity, as the entry dialog has it";
 }
