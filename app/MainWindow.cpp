@@ -9,7 +9,10 @@
 
 #include "app/DeletedRowsDialog.h"
 #include "entry/CorrectionDialog.h"
+#include "entry/DueDialog.h"
+#include "entry/RecurringDialog.h"
 #include "import/ImportDialog.h"
+#include "report/CategoryDialog.h"
 #include "store/data/TableDataset.h"
 #include "ui/ContextMenu.h"
 #include "ui/FormFont.h"
@@ -120,6 +123,9 @@ void MainWindow::buildGridMenu()
          [this] { return correctionDialog_ && correctionDialog_->canCorrect(); }},
         {QStringLiteral("恢复删除的记录…"), [this] { openDeletedRows(); }},
         {QStringLiteral("导入账单…"), [this] { openImportDialog(); }},
+        {QStringLiteral("分类…"), [this] { openCategories(); }},
+        {QStringLiteral("定期记账…"), [this] { openRecurring(); }},
+        {QStringLiteral("待记账…"), [this] { openDueEntries(); }},
         {QStringLiteral("导出 CSV…"), [this] { exportLedger(); }, [this] { return ledger_.isActive(); }},
     };
     ui::setContextMenu(form_->ledgerGrid, std::move(entries));
@@ -160,6 +166,33 @@ void MainWindow::openImportDialog()
     if (importDialog_)
         importDialog_->showDialog();
 }
+
+void MainWindow::setPlanWindows(CategoryDialog* categories, DueDialog* due, RecurringDialog* recurring)
+{
+    categoryDialog_ = categories;
+    dueDialog_ = due;
+    recurringDialog_ = recurring;
+}
+
+void MainWindow::openCategories()
+{
+    if (categoryDialog_)
+        categoryDialog_->showDialog();
+}
+
+void MainWindow::openDueEntries()
+{
+    if (dueDialog_)
+        dueDialog_->showList();
+}
+
+void MainWindow::openRecurring()
+{
+    if (recurringDialog_)
+        recurringDialog_->showList();
+}
+
+void MainWindow::showStatus(const QString& text) { form_->statusBar->showMessage(text); }
 
 void MainWindow::showBackupFailure(const QString& reason)
 {

@@ -3,16 +3,20 @@
 // navigator bar, and opens the entry dialog, the query window, the about box and the report
 // window from its toolbar (the report window also by Ctrl+R); the grid's context menu (and a
 // double-click on a row) opens the correction of a row, the list of deleted rows, the import
-// of a statement (also Ctrl+I) and the export of the ledger. Closing it ends the program.
+// of a statement (also Ctrl+I), the categories, the recurring entries and those due, and the
+// export of the ledger. Closing it ends the program.
 #include <QMainWindow>
 
 #include <memory>
 
 #include "ui/DataSource.h"
 
+class CategoryDialog;
 class CorrectionDialog;
 class DeletedRowsDialog;
 class ImportDialog;
+class DueDialog;
+class RecurringDialog;
 class QDialog;
 class QToolButton;
 namespace store {
@@ -38,6 +42,8 @@ public:
     // The dialogs that the grid's context menu and a double-click on a row open.
     void setRowWindows(CorrectionDialog* correction, DeletedRowsDialog* deletedRows);
     void setImportDialog(ImportDialog* dialog) { importDialog_ = dialog; }
+    // The dialogs of the month's planning that the grid's context menu opens.
+    void setPlanWindows(CategoryDialog* categories, DueDialog* due, RecurringDialog* recurring);
 
     // The toolbar's buttons, 0 to 3.
     QToolButton* toolButton(int index) const;
@@ -53,10 +59,15 @@ public:
     void openCorrection();    // "修改记录…" and a double-click on a row: modal, on the current row
     void openDeletedRows();   // "恢复删除的记录…": modal
     void openImportDialog();  // "导入账单…" and Ctrl+I: modal
+    void openCategories();    // "分类…": modal
+    void openDueEntries();    // "待记账…": modal, even when nothing is due
+    void openRecurring();     // "定期记账…": modal
 
     // Says in the status bar that today's backup could not be made, and why; the change that
     // was being made is stored all the same.
     void showBackupFailure(const QString& reason);
+    // Says in the status bar what a save elsewhere had to say (a budget warning).
+    void showStatus(const QString& text);
 
 signals:
     // The window was closed: the program ends.
@@ -81,4 +92,7 @@ private:
     CorrectionDialog* correctionDialog_ = nullptr;
     DeletedRowsDialog* deletedRowsDialog_ = nullptr;
     ImportDialog* importDialog_ = nullptr;
+    CategoryDialog* categoryDialog_ = nullptr;
+    DueDialog* dueDialog_ = nullptr;
+    RecurringDialog* recurringDialog_ = nullptr;
 };

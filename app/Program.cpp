@@ -7,9 +7,12 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "entry/CorrectionDialog.h"
+#include "entry/DueDialog.h"
 #include "entry/EntryDialog.h"
+#include "entry/RecurringDialog.h"
 #include "import/ImportDialog.h"
 #include "query/QueryWindow.h"
+#include "report/CategoryDialog.h"
 #include "report/ReportWindow.h"
 #include "ui/Images.h"
 #include "ui/MessageDialogs.h"
@@ -41,6 +44,24 @@ Program::Program(QApplication& app, const std::string& file, const std::string& 
     mainWindow_->setReportWindow(reportWindow_.get());
     mainWindow_->setRowWindows(correctionDialog_.get(), deletedRowsDialog_.get());
     mainWindow_->setImportDialog(importDialog_.get());
+    makePlanWindows();
+}
+
+void Program::makePlanWindows()
+{
+    categoryDialog_ = std::make_unique<CategoryDialog>(ledger_.connection());
+    recurringDialog_ = std::make_unique<RecurringDialog>(ledger_.connection(), ledger_.ledgerTable().locale);
+    dueDialog_ = std::make_unique<DueDialog>(ledger_.ledgerTable());
+    dueDialog_->setRecurringDialog(recurringDialog_.get());
+    reportWindow_->setCategoryDialog(categoryDialog_.get());
+    mainWindow_->setPlanWindows(categoryDialog_.get(), dueDialog_.get(), recurringDialog_.get());
+    QObject::connect(correctionDialog_.get(), &CorrectionDialog::budgetWarning, mainWindow_.get(),
+                     &MainWindow::showStatus);
+}
+
+void Program::offerDueEntries()
+{
+    ui::guard([this] { dueDialog_->showWhenDue(); });
 }
 
 Program::~Program() { ledger_.dailyBackup().setFailureListener(nullptr); }

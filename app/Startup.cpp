@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <dlfcn.h>
 
@@ -103,6 +104,7 @@ int runProgram(QApplication& app)
     }
     QObject::connect(&program->mainWindow(), &MainWindow::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     program->mainWindow().show();
+    QTimer::singleShot(0, &program->mainWindow(), [&program] { program->offerDueEntries(); });
     app.exec();
     program.reset();
     return 0;

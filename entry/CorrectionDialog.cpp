@@ -1,8 +1,10 @@
 #include "entry/CorrectionDialog.h"
 
+#include "entry/BudgetNotice.h"
 #include "entry/EntryForm.h"
 #include "store/data/TableDataset.h"
 #include "store/ledger/LedgerColumns.h"
+#include "store/values/DateText.h"
 #include "ui/ModalShow.h"
 #include "ui_EntryDialog.h"
 
@@ -40,6 +42,17 @@ void CorrectionDialog::correctCurrentRow()
 
 void CorrectionDialog::saveCorrection()
 {
-    store::correctEntry(ledger_, shown_, form_->entry(), ledger_.locale.decimalSeparator);
+    const store::EntryInput entry = form_->entry();
+    std::optional<store::DateTime> day = entry.date;
+    if (!day) {  // the row keeps the day it has
+        const store::Value stored = ledger_.fieldByName("日期");
+        auto* moment = std::get_if<store::DateTime>(&stored);
+        day = moment ? *moment : store::today();
+    }
+    const QString warning = saveNotingBudget(*ledger_.connection(), entry.name, store::monthOf(*day), [&] {
+        store::correctEntry(ledger_, shown_, entry, ledger_.locale.decimalSeparator);
+    });
     accept();
+    if (!warning.isEmpty())
+        emit budgetWarning(warning);
 }

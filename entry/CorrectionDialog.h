@@ -25,8 +25,14 @@ public:
     // nothing when canCorrect() is false. Returns once the dialog is closed.
     void correctCurrentRow();
     // "保存": writes the changed values into the current row, then closes. Throws what the
-    // correction throws; the dialog then stays open with the controls as they are.
+    // correction throws; the dialog then stays open with the controls as they are. When the
+    // correction took the row's category past 80 % or 100 % of the month's budget
+    // (BudgetNotice.h), budgetWarning says so, once the dialog has closed.
     void saveCorrection();
+
+signals:
+    // The status line's warning of a save, for whoever shows it: the dialog has closed.
+    void budgetWarning(const QString& text);
 
 private:
     store::TableDataset& ledger_;

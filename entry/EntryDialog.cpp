@@ -2,8 +2,10 @@
 
 #include <QKeyEvent>
 
+#include "entry/BudgetNotice.h"
 #include "entry/EntryForm.h"
 #include "store/data/TableDataset.h"
+#include "store/values/DateText.h"
 #include "ui/MessageDialogs.h"
 #include "ui_EntryDialog.h"
 
@@ -18,7 +20,11 @@ EntryDialog::~EntryDialog() = default;
 
 void EntryDialog::appendEntry()
 {
-    store::appendEntry(ledger_, form_->entry(), ledger_.locale.decimalSeparator);
+    const store::EntryInput entry = form_->entry();
+    const store::BudgetMonth month = store::monthOf(entry.date.value_or(store::today()));
+    form_->showStatus(QString());
+    form_->showStatus(saveNotingBudget(*ledger_.connection(), entry.name, month,
+                                       [&] { store::appendEntry(ledger_, entry, ledger_.locale.decimalSeparator); }));
     ui::showMessage(QStringLiteral("数据追加成功！"));
     form_->ui().incomeCheck->setChecked(false);
     form_->ui().changeDateCheck->setChecked(false);

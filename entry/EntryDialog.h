@@ -22,8 +22,9 @@ public:
     EntryDialog(store::TableDataset& ledger, store::TableDataset& lookup, QWidget* parent = nullptr);
     ~EntryDialog() override;
 
-    // "追加": appends one row from the controls, shows "数据追加成功！", then unticks both
-    // check boxes and empties the remarks. A failing step throws before anything is reset (the
+    // "追加": appends one row from the controls, says in the status line when the row took its
+    // category past 80 % or 100 % of the month's budget (BudgetNotice.h), shows "数据追加成功！",
+    // then unticks both check boxes and empties the remarks. A failing step throws before anything is reset (the
     // dialog's wiring shows that in the default error box); the half-made row is cancelled by
     // the append itself. The lists, subtotal and date picker are the form's (see EntryForm).
     void appendEntry();

@@ -177,3 +177,11 @@ void EntryForm::subtotalBoxFocused()
     if (entering)
         handle([this] { computeSubtotal(); });
 }
+
+void EntryForm::showStatus(const QString& text)
+{
+    QPalette palette = form_->statusLabel->palette();
+    palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::Highlight));
+    form_->statusLabel->setPalette(palette);
+    form_->statusLabel->setText(text);
+}

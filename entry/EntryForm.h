@@ -52,6 +52,9 @@ public:
     // picker shows when it is switched on.
     void showEntry(const store::EntryInput& entry, const QDate& date);
 
+    // The status line under the remarks: `text` in the skin's red, or nothing.
+    void showStatus(const QString& text);
+
     // Runs a handler as the application runs every handler: an exception that leaves it is
     // shown in the default error box; the dialog then takes the activation back.
     void handle(const std::function<void()>& handler);

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QShowEvent>
 
+#include "report/BudgetView.h"
+#include "report/CategoryDialog.h"
 #include "report/ReportModel.h"
 #include "store/ledger/Csv.h"
 #include "store/values/DateText.h"
@@ -30,7 +32,8 @@ constexpr int kEverything = 4;
 constexpr int kCustom = 5;
 
 constexpr store::ReportGrouping kGroupings[] = {store::ReportGrouping::Month, store::ReportGrouping::Item,
-                                                store::ReportGrouping::MonthItem};
+                                                store::ReportGrouping::MonthItem, store::ReportGrouping::Category,
+                                                store::ReportGrouping::MonthCategory};
 
 QDate toQDate(const store::DateTime& d) { return QDate(d.year, d.month, d.day); }
 
@@ -64,6 +67,9 @@ void ReportWindow::setUpControls()
     form_->chartView->setRenderHint(QPainter::Antialiasing);
     form_->splitter->setSizes({kTableWidth, width() - kTableWidth});
     setUpTable();
+    budgetView_ = new BudgetView(connection_, form_->budgetPage);
+    form_->budgetLayout->addWidget(budgetView_);
+    form_->periodBox->setFocus();  // not the page tabs, which come first in the window
 }
 
 void ReportWindow::setUpTable()
@@ -95,6 +101,28 @@ void ReportWindow::connectHandlers()
     connect(form_->exportTableButton, &QPushButton::clicked, this, ui::guarded([this] { exportTable(); }));
     connect(form_->exportChartButton, &QPushButton::clicked, this, ui::guarded([this] { exportChart(); }));
     connect(form_->closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(form_->viewTabs, &QTabWidget::currentChanged, this, [this] {
+        form_->exportChartButton->setEnabled(!onBudgetPage());
+        ui::guard([this] { refresh(); });
+    });
+    connect(form_->categoriesButton, &QPushButton::clicked, this, ui::guarded([this] { openCategories(); }));
+}
+
+void ReportWindow::setCategoryDialog(CategoryDialog* dialog)
+{
+    categoryDialog_ = dialog;
+    connect(dialog, &CategoryDialog::categoriesChanged, this, [this] {
+        if (isVisible())
+            ui::guard([this] { refresh(); });
+    });
+}
+
+bool ReportWindow::onBudgetPage() const { return form_->viewTabs->currentWidget() == form_->budgetPage; }
+
+void ReportWindow::openCategories()
+{
+    if (categoryDialog_)
+        categoryDialog_->showDialog();
 }
 
 const store::Report& ReportWindow::report() const { return model_->report(); }
@@ -110,7 +138,7 @@ store::ReportPeriod ReportWindow::chosenPeriod() const
 
 store::ReportGrouping ReportWindow::chosenGrouping() const
 {
-    return kGroupings[std::clamp(form_->groupingBox->currentIndex(), 0, 2)];
+    return kGroupings[std::clamp(form_->groupingBox->currentIndex(), 0, static_cast<int>(std::size(kGroupings)) - 1)];
 }
 
 void ReportWindow::choosePeriod(int choice)
@@ -140,6 +168,10 @@ void ReportWindow::pickDates()
 
 void ReportWindow::refresh()
 {
+    if (onBudgetPage()) {
+        budgetView_->refresh();
+        return;
+    }
     if (form_->periodBox->currentIndex() == kEverything)
         showLedgerSpan();
     showReport(store::runReport(connection_, chosenGrouping(), chosenPeriod()));
@@ -166,6 +198,14 @@ void ReportWindow::showReport(const store::Report& report)
 
 void ReportWindow::exportTable()
 {
+    if (onBudgetPage()) {
+        ui::exportCsv(this, QStringLiteral("预算.csv"), [this](std::ostream& out) {
+            store::writeCsvLine(out, store::budgetTitles());
+            for (const auto& line : store::budgetLines(budgetView_->status()))
+                store::writeCsvLine(out, line);
+        });
+        return;
+    }
     ui::exportCsv(this, QStringLiteral("收支报表.csv"),
                   [this](std::ostream& out) { store::writeReportCsv(report(), out); });
 }

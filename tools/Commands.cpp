@@ -9,8 +9,10 @@
 #include "store/values/DateText.h"
 #include "store/values/Errors.h"
 #include "tools/Args.h"
+#include "tools/EntryOptions.h"
 #include "tools/ImportCommands.h"
 #include "tools/Passwords.h"
+#include "tools/PlanCommands.h"
 #include "tools/ReportCommands.h"
 #include "tools/SafetyCommands.h"
 #include "tools/TextTable.h"
@@ -47,13 +49,7 @@ int add(const std::vector<std::string>& argv, std::ostream& out)
                        {"--password", "--password-file", "--name", "--unit", "--price", "--quantity", "--subtotal",
                         "--remarks", "--date"},
                        {"--income"});
-    store::EntryInput entry;
-    entry.name = a.required("--name");
-    entry.unit = a.required("--unit");
-    entry.price = a.required("--price");
-    entry.quantity = a.required("--quantity");
-    entry.income = a.has("--income");
-    entry.remarks = a.option("--remarks");
+    store::EntryInput entry = entryOptions(a);
     entry.date = dateOption(a, "--date");
     std::string file = onlyFile(a);
     bool computed = !a.hasOption("--subtotal");
@@ -114,6 +110,16 @@ int runCommand(const std::string& command, const std::vector<std::string>& args,
         return importCommand(args, out);
     if (command == "imports")
         return importsCommand(args, out);
+    if (command == "category")
+        return categoryCommand(args, out);
+    if (command == "categories")
+        return categoriesCommand(args, out);
+    if (command == "budget")
+        return budgetCommand(args, out);
+    if (command == "recur")
+        return recurCommand(args, out);
+    if (command == "due")
+        return dueCommand(args, out);
     throw UsageError("unknown command '" + command + "'");
 }
 

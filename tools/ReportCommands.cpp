@@ -31,7 +31,12 @@ store::ReportGrouping grouping(const Args& a, bool withMonthItem)
         return store::ReportGrouping::Item;
     if (by == "month-item" && withMonthItem)
         return store::ReportGrouping::MonthItem;
-    throw UsageError(withMonthItem ? "--by takes month, item or month-item" : "--by takes month or item");
+    if (by == "category")
+        return store::ReportGrouping::Category;
+    if (by == "month-category" && withMonthItem)
+        return store::ReportGrouping::MonthCategory;
+    throw UsageError(withMonthItem ? "--by takes month, item, month-item, category or month-category"
+                                   : "--by takes month, item or category");
 }
 
 store::ReportPeriod period(const Args& a) { return {dateOption(a, "--from"), dateOption(a, "--to")}; }

@@ -265,7 +265,9 @@ QChart* itemChart(const store::Report& report, const QString& period)
         return styledChart(QStringLiteral("此期间没有支出（%1）").arg(period));
     std::stable_sort(items.begin(), items.end(),
                      [](const auto* a, const auto* b) { return a->expenseCents > b->expenseCents; });
-    QChart* chart = styledChart(QStringLiteral("支出构成（按名称） %1").arg(period));
+    const bool byCategory = store::groupsByCategory(report.grouping);
+    QChart* chart = styledChart(
+        (byCategory ? QStringLiteral("支出构成（按分类） %1") : QStringLiteral("支出构成（按名称） %1")).arg(period));
     chart->legend()->setAlignment(Qt::AlignRight);
     auto* pie = new QPieSeries;
     double rest = 0;
@@ -317,7 +319,7 @@ QChart* makeReportChart(const store::Report& report)
     const QString period = periodText(report.period);
     if (report.isEmpty())
         return styledChart(QStringLiteral("此期间没有记录（%1）").arg(period));
-    if (report.grouping == store::ReportGrouping::Item)
+    if (!store::groupsByMonth(report.grouping))
         return itemChart(report, period);
     return monthChart(report, period);
 }

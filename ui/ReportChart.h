@@ -22,11 +22,12 @@ namespace ui {
 QString periodText(const store::ReportPeriod& period);
 
 // A chart of `report`, for the caller to own. By month (and by item within month, summed per
-// month): income and expense bars for every month of the period, the months without rows
-// included, and the balance as a line over the months with rows, broken where more than a
-// year lies between two of them. By item: the expense share of the ten largest items and one
-// slice for the rest, each named in the legend with its amount and share. A report without
-// rows (or, by item, without expenses) gives a chart without series whose title says so.
+// month, and by category within month): income and expense bars for every month of the
+// period, the months without rows included, and the balance as a line over the months with
+// rows, broken where more than a year lies between two of them. By item (or category): the
+// expense share of the ten largest items (categories) and one slice for the rest, each named in
+// the legend with its amount and share. A report without rows (or, by item, without expenses)
+// gives a chart without series whose title says so.
 QChart* makeReportChart(const store::Report& report);
 
 // A chart of any table: `categories` along the bottom, one series per entry of `series`

@@ -2,6 +2,7 @@
 
 #include "store/ledger/KeptRows.h"
 #include "store/ledger/LedgerColumns.h"
+#include "store/ledger/PlanTables.h"
 #include "store/ledger/import/ImportBatches.h"
 
 namespace store {
@@ -19,6 +20,7 @@ void Ledger::tidyKeptRows()
 {
     addKeptTable(connection_);
     addImportTables(connection_);
+    addPlanTables(connection_);
     purgeDeletedRows(connection_);
 }
 

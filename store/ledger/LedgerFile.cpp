@@ -8,6 +8,7 @@
 
 #include "store/engine/Sqlite.h"
 #include "store/ledger/KeptRows.h"
+#include "store/ledger/PlanTables.h"
 #include "store/ledger/import/ImportBatches.h"
 
 namespace store {
@@ -148,6 +149,7 @@ void createLedgerFile(const std::string& path, const std::string& password, bool
         execSql(db, schemaSql().c_str());
         execSql(db, keptTableSql(db).c_str());
         execSql(db, importTablesSql().c_str());
+        execSql(db, planTablesSql().c_str());
         if (demo) {
             execSql(db, kDemoLookup);
             execSql(db, kDemoRows);

@@ -5,7 +5,9 @@
 
 #include "store/engine/Connection.h"
 #include "store/engine/Statement.h"
+#include "store/ledger/CategoryReport.h"
 #include "store/ledger/LedgerColumns.h"
+#include "store/ledger/PlanTables.h"
 #include "store/values/DateText.h"
 
 namespace store {
@@ -129,8 +131,10 @@ ReportRow Report::totals() const
 
 std::string reportStatement(ReportGrouping grouping, const ReportPeriod& period)
 {
-    const bool byMonth = grouping != ReportGrouping::Item;
-    const bool byItem = grouping != ReportGrouping::Month;
+    if (groupsByCategory(grouping))
+        return categoryReportStatement(groupsByMonth(grouping), whereClause(period), true);
+    const bool byMonth = groupsByMonth(grouping);
+    const bool byItem = groupsByItem(grouping);
     std::string sql = "SELECT ";
     sql += byMonth ? std::string("substr(") + column::kDate + ", 1, 7) AS month, " : "NULL AS month, ";
     sql += byItem ? std::string(column::kName) + " AS item, " : "NULL AS item, ";
@@ -148,7 +152,9 @@ std::string reportStatement(ReportGrouping grouping, const ReportPeriod& period)
     switch (grouping) {
     case ReportGrouping::Month: return sql + " GROUP BY month ORDER BY " + monthOrder;
     case ReportGrouping::Item: return sql + " GROUP BY item ORDER BY " + itemOrder;
-    case ReportGrouping::MonthItem: break;
+    case ReportGrouping::MonthItem:
+    case ReportGrouping::Category:
+    case ReportGrouping::MonthCategory: break;
     }
     return sql + " GROUP BY month, item ORDER BY " + monthOrder + ", " + itemOrder;
 }
@@ -159,13 +165,16 @@ Report runReport(Connection& connection, ReportGrouping grouping, const ReportPe
     Report report;
     report.grouping = grouping;
     report.period = period;
-    Statement st(connection.handle(), reportStatement(grouping, period));
-    const bool byMonth = grouping != ReportGrouping::Item;
-    const bool byItem = grouping != ReportGrouping::Month;
+    const bool byCategory = groupsByCategory(grouping);
+    const bool byMonth = groupsByMonth(grouping);
+    const bool byItem = groupsByItem(grouping);
+    Statement st(connection.handle(),
+                 byCategory ? categoryReportStatement(byMonth, whereClause(period), hasPlanTables(connection.handle()))
+                            : reportStatement(grouping, period));
     while (st.step()) {
         ReportRow row;
         row.month = byMonth ? textOr(st.get(), 0, kNoDateLabel) : "";
-        row.item = byItem ? textOr(st.get(), 1, kNoItemLabel) : "";
+        row.item = byItem ? textOr(st.get(), 1, byCategory ? kUncategorized : kNoItemLabel) : "";
         row.incomeCents = sqlite3_column_int64(st.get(), 2);
         row.expenseCents = sqlite3_column_int64(st.get(), 3);
         row.entries = sqlite3_column_int64(st.get(), 4);
@@ -211,10 +220,10 @@ Report monthTotals(const Report& report)
 std::vector<std::string> reportTitles(ReportGrouping grouping)
 {
     std::vector<std::string> titles;
-    if (grouping != ReportGrouping::Item)
+    if (groupsByMonth(grouping))
         titles.push_back("月份");
-    if (grouping != ReportGrouping::Month)
-        titles.push_back("名称");
+    if (groupsByItem(grouping))
+        titles.push_back(groupsByCategory(grouping) ? "分类" : "名称");
     for (const char* title : {"收入", "支出", "结余", "笔数"})
         titles.push_back(title);
     return titles;
@@ -222,8 +231,8 @@ std::vector<std::string> reportTitles(ReportGrouping grouping)
 
 std::vector<std::vector<std::string>> reportLines(const Report& report)
 {
-    const bool byMonth = report.grouping != ReportGrouping::Item;
-    const bool byItem = report.grouping != ReportGrouping::Month;
+    const bool byMonth = groupsByMonth(report.grouping);
+    const bool byItem = groupsByItem(report.grouping);
     std::vector<std::vector<std::string>> lines;
     auto add = [&](const ReportRow& row, bool totals) {
         std::vector<std::string> line;

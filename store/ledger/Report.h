@@ -13,7 +13,16 @@ namespace store {
 
 class Connection;
 
-enum class ReportGrouping { Month, Item, MonthItem };
+enum class ReportGrouping { Month, Item, MonthItem, Category, MonthCategory };
+
+// Whether the rows of a grouping name a month, and an item (or, by category, the category in
+// the item's place: its rows are the categories of CategoryMap.h, kUncategorized for the rest).
+inline bool groupsByMonth(ReportGrouping g) { return g != ReportGrouping::Item && g != ReportGrouping::Category; }
+inline bool groupsByItem(ReportGrouping g) { return g != ReportGrouping::Month; }
+inline bool groupsByCategory(ReportGrouping g)
+{
+    return g == ReportGrouping::Category || g == ReportGrouping::MonthCategory;
+}
 
 // A period of whole days, both ends included. A missing end is open: no `from` and no `to`
 // is everything, rows without a date included. A row without a date lies in no other period.
@@ -35,7 +44,7 @@ inline constexpr const char* kTotalsLabel = "合计";
 struct ReportRow {
     std::string
         month;  // "2008-07" (the first seven characters of 日期), or kNoDateLabel; empty when not grouped by month
-    std::string item;            // 名称, or kNoItemLabel; empty when not grouped by item
+    std::string item;            // 名称, or kNoItemLabel (by category: the category); empty when not grouped by item
     long long incomeCents = 0;   // 小计 of the rows whose 收支 is true
     long long expenseCents = 0;  // 小计 of the rows whose 收支 is false
     long long entries = 0;       // rows, whatever their 小计
@@ -53,8 +62,8 @@ struct Report {
     ReportGrouping grouping = ReportGrouping::Month;
     ReportPeriod period;
     // By month: months in order, a month without entries between two with entries as a row of
-    // zeros, the month without a date last. By item: the largest expense first, then by name.
-    // By item within month: by month, then as by item.
+    // zeros, the month without a date last. By item (or category): the largest expense first,
+    // then by name. By item (or category) within month: by month, then as by item.
     std::vector<ReportRow> rows;
     // The sums of the rows above (so the totals foot exactly with what is shown).
     ReportRow totals() const;
@@ -62,7 +71,9 @@ struct Report {
 };
 
 // The one engine statement of a report: columns month, item, income cents, expense cents,
-// entries (month or item Null when not grouped by it, or when the row has none).
+// entries (month or item Null when not grouped by it, or when the row has none). By category
+// it sums each item's rows first and then the items of each category, so that the engine
+// joins the category tables once per item, not once per row.
 std::string reportStatement(ReportGrouping grouping, const ReportPeriod& period);
 
 // Runs the report's statement on `connection` (opening it when needed).
