@@ -42,10 +42,10 @@ shoot "$due" due-list.png
 press_key_until_gone "$due" Escape
 main=$(wait_window "$TITLE") || exit 1
 
-# The main grid's menu: its third entry is "分类…".
+# The main grid's menu: its fourth entry is "分类…".
 xdotool mousemove --window "$main" 50 300 click 3
 sleep 0.5
-xdotool key Down Down Down Return
+xdotool key Down Down Down Down Return
 categories=$(wait_window "分类") || exit 1
 sleep 0.5
 shoot "$categories" category-dialog.png
