@@ -170,12 +170,14 @@ void QueryWindow::buildResultMenu()
 }
 
 // The grid is bound before the memo, so the memo hears every notice of the statement first.
+// A result without remarks (a total, a grouping) is shown in the grid with the memo empty.
 void QueryWindow::bindDataComponents()
 {
     statementSource_.setDataSet(&statementQuery_);
     form_->resultGrid->setDataSource(&statementSource_);
     form_->remarksMemo->setDataSource(&statementSource_);
     form_->remarksMemo->setDataField(QString::fromUtf8(store::column::kRemarks));
+    form_->remarksMemo->setFieldRequired(false);
     totalSource_.setDataSet(&totalQuery_);
     form_->totalGrid->setDataSource(&totalSource_);
 }
