@@ -30,10 +30,12 @@ bool scansInRowidOrder(sqlite3* db, const std::string& sql)
     return scan && steps == 1;
 }
 
-// A parameter without a value is handed over as the text "0".
-std::vector<std::string> parameterValues(const Translation& t)
+std::vector<StatementParameter> parametersOf(const Translation& t)
 {
-    return std::vector<std::string>(t.parameters.size(), "0");
+    std::vector<StatementParameter> parameters;
+    for (std::size_t i = 0; i < t.parameters.size(); ++i)
+        parameters.push_back({t.parameters[i], t.parameterTypes[i]});
+    return parameters;
 }
 
 }  // namespace
@@ -46,6 +48,20 @@ Translation QueryDataset::translate()
     Translation t = translateStatement(prepared.text, schemaCache_.of(connection()->cursorHandle()));
     engineText_ = t.sql;
     return t;
+}
+
+std::vector<StatementParameter> QueryDataset::parameters()
+{
+    if (!connection())
+        throw ConfigurationError("Cannot perform this operation without Database property");
+    connection()->open();
+    PreparedStatement prepared = prepareStatement(sql, macroChar);
+    return parametersOf(translateStatement(prepared.text, schemaOf(connection()->cursorHandle())));
+}
+
+std::vector<Value> QueryDataset::parameterValues(const Translation& t) const
+{
+    return parameterBindings(parametersOf(t), parameterTexts);
 }
 
 std::unique_ptr<RowSource> QueryDataset::openSource()

@@ -29,7 +29,7 @@ public:
 
     // `plannedFields`: the field of each result column as the statement gives it (see
     // describeColumns in Statement.h).
-    StreamSource(Connection& connection, const std::string& sql, const std::vector<std::string>& parameterValues,
+    StreamSource(Connection& connection, const std::string& sql, const std::vector<Value>& parameterValues,
                  const std::vector<std::optional<FieldDef>>& plannedFields = {});
     ~StreamSource() override;
     bool updatable() const override { return false; }

@@ -209,6 +209,12 @@ public:
     // Refuses an engine text longer than the reader allows.
     static void checkLength(const std::string& sql);
 
+
+    // The parameters read so far: names as first written and declared types (upper-cased,
+    // empty when none), in the order of their numbers (DialectParameters.cpp).
+    const std::vector<std::string>& parameterNames() const { return parameterNames_; }
+    const std::vector<std::string>& parameterTypes() const { return parameterTypes_; }
+
     // The current query level's aggregate flag, set by a total.
     void sawAggregate()
     {
@@ -256,13 +262,23 @@ private:
     Expr resolveColumn(const std::string& qualifier, const std::string& name, std::string sql) const;
     // A grouped expression stands for its group: its columns are no longer free.
     Expr covered(Expr e) const;
+    // Parameters (DialectParameters.cpp). Declares `name` of `type` once; its index.
+    std::size_t declareParameter(const std::string& name, const std::string& type);
+    // The parameter `name` as an expression typed by its declaration.
+    Expr parameterReference(std::size_t index) const;
+    // A bracketed name that no table the statement reads has, all of them being known:
+    // an undeclared parameter. nullopt for a column, an unknown table, or in ORDER BY.
+    std::optional<Expr> undeclaredParameter(const std::string& name);
 
     std::vector<SqlToken> tokens_;
     const Schema& schema_;
     std::size_t pos_ = 0;
-    std::vector<std::string> parameters_;            // declared names, upper-cased
-    bool* aggregateSeen_ = nullptr;                  // the aggregate flag of the query level being read
-    const Scope* scope_ = nullptr;                   // the names that the expression being read can reach
+    std::vector<std::string> parameters_;  // parameter names, upper-cased
+    std::vector<std::string> parameterNames_;
+    std::vector<std::string> parameterTypes_;
+    bool readingOrder_ = false;            // ORDER BY names result columns: no parameters there
+    bool* aggregateSeen_ = nullptr;        // the aggregate flag of the query level being read
+    const Scope* scope_ = nullptr;         // the names that the expression being read can reach
     const std::vector<Expr>* groupTerms_ = nullptr;  // GROUP BY of the query level being read
     int depth_ = 0;
 };

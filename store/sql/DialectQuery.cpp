@@ -364,6 +364,11 @@ std::vector<OrderTerm> Parser::parseOrderBy()
 {
     expectWord("ORDER");
     expectWord("BY");
+    readingOrder_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{readingOrder_};
     std::vector<OrderTerm> terms;
     do {
         OrderTerm term;

@@ -85,9 +85,13 @@ TEST(Query, ParametersAndMacrosReachTheEngineAsTheyArePrepared)
 {
     LedgerFolder folder(true);
     Session s;
+    s.query.parameterTexts = {{"N", "1"}};
     s.run("select * from table1 where 数量 > :n and 名称 <> '%m'");
     EXPECT_EQ(s.query.preparedText(), "PARAMETERS [n] ; select * from table1 where 数量 > [n] and 名称 <> '%m'  ");
     EXPECT_TRUE(s.query.isActive());
+    s.query.parameterTexts.clear();
+    EXPECT_EQ(errorOf([&] { s.run("select * from table1 where 数量 > :n"); }), "Too few parameters. Expected 1.");
+    EXPECT_FALSE(s.query.isActive());
     s.run("select * from table1 where 数量 > %m");
     EXPECT_EQ(s.query.preparedText(), "select * from table1 where 数量 > 0  ");
 }

@@ -302,7 +302,9 @@ TEST(Dialect, DeclaredParametersBecomePlaceholders)
     const Translation t = translateStatement("PARAMETERS [n] , [Who] Text (50), [N] ; select * from table1 where 数量 "
                                              "> [n] and 名称 = [who] and [单位] = 'x'");
     EXPECT_EQ(t.parameters, (std::vector<std::string>{"n", "Who"}));
-    EXPECT_EQ(t.sql, "SELECT * FROM `table1` WHERE `数量` > ?1 AND `名称` = ?2 AND `单位` IN ('x', 'X')");
+    EXPECT_EQ(t.parameterTypes, (std::vector<std::string>{"", "TEXT"}));
+    // A Text parameter compares in the dialect's text order, as a text column does.
+    EXPECT_EQ(t.sql, "SELECT * FROM `table1` WHERE `数量` > ?1 AND `名称` COLLATE acc_text = ?2 AND `单位` IN ('x', 'X')");
 }
 
 TEST(Dialect, PreparedParameterRepeatedIsOneParameter)
