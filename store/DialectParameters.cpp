@@ -21,6 +21,12 @@ Type declaredType(const std::string& type) {
 
 }  // namespace
 
+bool isSingleType(std::string_view declaredType) {
+    std::string base = upperAscii(declaredType);
+    base = base.substr(0, base.find_first_of(" ("));
+    return base == "SINGLE" || base == "REAL" || base == "IEEESINGLE" || base == "FLOAT4";
+}
+
 std::size_t Parser::declareParameter(const std::string& name, const std::string& type) {
     const auto found = std::find(parameters_.begin(), parameters_.end(), upperAscii(name));
     if (found != parameters_.end()) return static_cast<std::size_t>(found - parameters_.begin());
@@ -33,6 +39,7 @@ std::size_t Parser::declareParameter(const std::string& name, const std::string&
 Expr Parser::parameterReference(std::size_t index) const {
     Expr e = make("?" + std::to_string(index + 1), kPrimary, declaredType(parameterTypes_[index]));
     e.isLeaf = true;
+    e.single = isSingleType(parameterTypes_[index]);
     return e;
 }
 

@@ -100,7 +100,10 @@ Value parameterValue(const StatementParameter& parameter, std::string_view text)
     case FieldKind::Smallint: return wholeNumber(text, -32768, 32767);
     case FieldKind::Integer: return wholeNumber(text, -2147483648.0, 2147483647.0);
     case FieldKind::Currency: return access::roundHalfEven(numberOf(text) * 10000) / 10000;
-    case FieldKind::Float: return numberOf(text);
+    case FieldKind::Float:
+        if (parameter.declaredType == "SINGLE" || parameter.declaredType == "IEEESINGLE" || parameter.declaredType == "REAL")
+            return static_cast<double>(static_cast<float>(numberOf(text)));
+        return numberOf(text);
     case FieldKind::DateTime:
     case FieldKind::Time: return moment(text);
     default: return std::string(text);

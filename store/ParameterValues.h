@@ -20,7 +20,7 @@ struct StatementParameter {
 using ParameterTexts = std::vector<std::pair<std::string, std::string>>;
 
 // The value `text` gives `parameter`. A number type reads the text as CDbl does (rounded for
-// the whole-number types), Yes/No as CBool, a date type as CDate, a text type keeps it as it
+// the whole-number types, to the nearest Single for Single), Yes/No as CBool, a date type as CDate, a text type keeps it as it
 // stands; an empty text is Null for every type but text. Without a type, a number text
 // gives the number, a date text the date and anything else the text.
 // Throws StatementError with the dialect's words: "Type mismatch: 'abc' is not a number".

@@ -13,6 +13,12 @@ namespace {
 
 using Args = std::vector<Expr>;
 
+// A value of the Single type: its text has 7 significant digits.
+Expr singleValue(Expr e) {
+    e.single = true;
+    return e;
+}
+
 // `function(sql...)` of type `type`, carrying the free columns of `args`.
 Expr call(std::string_view function, const std::vector<std::string>& sqls, Type type, const Args& args)
 {
@@ -42,12 +48,10 @@ Type numberKept(const Expr& e, bool keepMoments)
 }
 
 // What Format and CStr need to know of a value that the engine cannot tell apart.
-std::string hint(const Expr& e)
-{
-    if (valueType(e) == Type::Boolean)
-        return "'b'";
-    if (isMoment(e.type))
-        return "'d'";
+std::string hint(const Expr& e) {
+    if (valueType(e) == Type::Boolean) return "'b'";
+    if (isMoment(e.type)) return "'d'";
+    if (e.single) return "'s'";
     return "''";
 }
 
@@ -238,7 +242,7 @@ const CallRow kCalls[] = {
     {"CInt", 1, 1, [](const Args& a) { return call(fn::kCInt, {v(a[0])}, Type::Integer, a); }},
     {"CLng", 1, 1, [](const Args& a) { return call(fn::kCLng, {v(a[0])}, Type::Integer, a); }},
     {"CByte", 1, 1, [](const Args& a) { return call(fn::kCByte, {v(a[0])}, Type::Integer, a); }},
-    {"CSng", 1, 1, [](const Args& a) { return call(fn::kCSng, {v(a[0])}, Type::Float, a); }},
+    {"CSng", 1, 1, [](const Args& a) { return singleValue(call(fn::kCSng, {v(a[0])}, Type::Float, a)); }},
     {"CDbl", 1, 1, [](const Args& a) { return call(fn::kCDbl, {v(a[0])}, Type::Float, a); }},
     {"CCur", 1, 1, [](const Args& a) { return call(fn::kCCur, {v(a[0])}, Type::Currency, a); }},
     {"CBool", 1, 1, [](const Args& a) { return call(fn::kCBool, {v(a[0])}, Type::Boolean, a); }},

@@ -365,10 +365,9 @@ Expr Parser::parseComparison()
         if (isComparisonSymbol(peek())) {
             const std::string op = take().text;
             Expr right = parseConcat();
-            if (isMoment(left->type) && !isMoment(right.type))
-                right = asMoment(right);
-            else if (isMoment(right.type) && !isMoment(left->type))
-                left.moment();
+            requireMatchingKinds(*left, right);
+            if (isMoment(left->type) && !isMoment(right.type)) right = asMoment(right);
+            else if (isMoment(right.type) && !isMoment(left->type)) left.moment();
             const bool equality = op == "=" || op == "<>";
             const bool text = isTextual(left->type) || isTextual(right.type);
             if (op == "=" && text) {  // a column equal to a text: by the index on the column
@@ -432,8 +431,9 @@ Expr Parser::parseBetween(Expr left, bool negated)
     Expr low = parseConcat();
     expectWord("AND");
     Expr high = parseConcat();
-    if (isMoment(left.type))
-        low = asMoment(low), high = asMoment(high);
+    requireMatchingKinds(left, low);
+    requireMatchingKinds(left, high);
+    if (isMoment(left.type)) low = asMoment(low), high = asMoment(high);
     const bool text = isTextual(left.type) || isTextual(low.type) || isTextual(high.type);
     const std::string notWord = negated ? "NOT " : "";
     if (!low.isLeaf || !high.isLeaf) {
@@ -469,8 +469,8 @@ Expr Parser::parseIn(Expr left, bool negated)
         bool allCaseless = true;
         do {
             Expr item = parseExpression();
-            if (isMoment(left.type))
-                item = asMoment(item);
+            requireMatchingKinds(left, item);
+            if (isMoment(left.type)) item = asMoment(item);
             allCaseless = allCaseless && isCaselessLiteral(item);
             list += (items.empty() ? "" : ", ") + valueSql(item);
             items.push_back(std::move(item));
@@ -517,6 +517,7 @@ Expr Parser::parseAdd()
     while (isSymbol("+") || isSymbol("-")) {
         const bool plus = take().text == "+";
         const Expr right = parseMod();
+        requireMatchingKinds(*left, right, true);
         plus ? addInto(left, right) : subtractInto(left, right);
     }
     return covered(left.take());
@@ -526,16 +527,22 @@ Expr Parser::parseAdd()
 Expr Parser::parseMod()
 {
     LeftChain left(parseIntegerDivision());
-    while (acceptWord("MOD"))
-        registeredInto(left, fn::kMod, parseIntegerDivision(), Type::Integer);
+    while (acceptWord("MOD")) {
+        const Expr right = parseIntegerDivision();
+        requireMatchingKinds(*left, right, true);
+        registeredInto(left, fn::kMod, right, Type::Integer);
+    }
     return covered(left.take());
 }
 
 Expr Parser::parseIntegerDivision()
 {
     LeftChain left(parseMul());
-    while (acceptSymbol("\\"))
-        registeredInto(left, fn::kIntegerDivide, parseMul(), Type::Integer);
+    while (acceptSymbol("\\")) {
+        const Expr right = parseMul();
+        requireMatchingKinds(*left, right, true);
+        registeredInto(left, fn::kIntegerDivide, right, Type::Integer);
+    }
     return covered(left.take());
 }
 
@@ -546,6 +553,7 @@ Expr Parser::parseMul()
     for (;;) {
         if (acceptSymbol("*")) {
             const Expr right = parseUnary();
+            requireMatchingKinds(*left, right, true);
             const Type type = numericLike(*left) && numericLike(right) ? arithmeticType(*left, right) : Type::Float;
             left.number();
             left.parenthesizeBelow(kMul);
@@ -553,7 +561,9 @@ Expr Parser::parseMul()
             left.becomes(type, kMul);
             left.absorb(right);
         } else if (acceptSymbol("/")) {
-            registeredInto(left, fn::kDivide, parseUnary(), Type::Float);
+            const Expr right = parseUnary();
+            requireMatchingKinds(*left, right, true);
+            registeredInto(left, fn::kDivide, right, Type::Float);
         } else {
             return covered(left.take());
         }

@@ -60,15 +60,17 @@ struct Expr {
     bool isInteger = false;           // a lone unsigned integer literal
     bool isLeaf = false;              // a column, a literal or a parameter: may be written twice
     bool hasAggregate = false;        // holds a total (Sum, Count, ...) of this query level
+    bool single = false;              // a Single (CSng, a Single column or parameter): 7 digits as text
     std::vector<ColumnRef> freeColumns;
 };
 
 // A column of a table or subquery that names can reach.
 struct ScopeColumn {
     std::string name;
-    Type type = Type::Unknown;      // Other for a column the datasets leave out
-    std::optional<FieldDef> field;  // nullopt: left out of the dataset
-    std::string sql;                // how the enclosing query names it
+    Type type = Type::Unknown;       // Other for a column the datasets leave out
+    std::optional<FieldDef> field;   // nullopt: left out of the dataset
+    std::string sql;                 // how the enclosing query names it
+    bool single = false;             // declared Single: its text has 7 significant digits
 };
 
 // A table, view or subquery of a FROM clause.
@@ -98,6 +100,7 @@ struct SelectItem {
 struct OrderTerm {
     Expr expr;
     bool descending = false;
+    std::string written;  // the term's tokens as the user wrote them, one blank apart
 };
 
 // One SELECT ... FROM ... WHERE ... GROUP BY ... HAVING, without ORDER BY.
@@ -155,6 +158,14 @@ public:
 
     // Expressions (DialectExpressions.cpp).
     Expr parseExpression();
+    // An expression of WHERE, HAVING or ON, where a mismatch of kinds is worded as the
+    // criteria's (DialectChecks.cpp).
+    Expr parseCriteria();
+    // Refuses `a` and `b` in one comparison (or, with `arithmetic`, one + - * / \ Mod ^) when
+    // their kinds never meet: a text with a number, a Yes/No or a date. A text literal that
+    // reads as a date meets a date; one that reads as a number may stand in arithmetic.
+    // Throws StatementError.
+    void requireMatchingKinds(const Expr& a, const Expr& b, bool arithmetic = false) const;
 
     // Tokens (Dialect.cpp).
     const SqlToken& peek(std::size_t ahead = 0) const;
@@ -276,6 +287,7 @@ private:
     std::vector<std::string> parameters_;  // parameter names, upper-cased
     std::vector<std::string> parameterNames_;
     std::vector<std::string> parameterTypes_;
+    bool criteria_ = false;                // reading WHERE, HAVING or ON
     bool readingOrder_ = false;            // ORDER BY names result columns: no parameters there
     bool* aggregateSeen_ = nullptr;        // the aggregate flag of the query level being read
     const Scope* scope_ = nullptr;         // the names that the expression being read can reach
@@ -297,6 +309,9 @@ struct ResolvedTerm {
 
 // `columns` are the query's result columns.
 ResolvedTerm resolveTerm(const OrderTerm& term, const Core& core, const std::vector<ScopeColumn>& columns);
+// Under DISTINCT a row is ordered only by what it shows: refuses a term `key` of `core`'s
+// ORDER BY that is no column of its select list (DialectChecks.cpp). Throws StatementError.
+void requireShownUnderDistinct(const OrderTerm& term, const ResolvedTerm& key, const Core& core);
 // TOP n [PERCENT] of `core` as the engine's LIMIT expression, keeping the rows tied with
 // the last one on the ORDER BY `keys`.
 std::string topLimit(const Core& core, const std::vector<ResolvedTerm>& keys, const std::vector<bool>& descending);
@@ -340,6 +355,9 @@ bool isCaselessLiteral(const Expr& e);
 // The expression brought to a date for a comparison with a date: date texts and numbers.
 Expr asMoment(const Expr& e);
 
+// Whether a declared column or parameter type is Single ("SINGLE", "REAL", "IEEESINGLE",
+// "FLOAT4"), whose values convert to text with 7 significant digits (DialectParameters.cpp).
+bool isSingleType(std::string_view declaredType);
 // Writes `name` as an engine identifier.
 std::string quoteName(std::string_view name);
 // Writes `value` as an engine text literal.

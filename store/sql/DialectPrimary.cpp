@@ -135,6 +135,7 @@ Expr Parser::resolveColumn(const std::string& qualifier, const std::string& name
                     continue;
                 e.type = column.type;
                 e.field = column.field;
+                e.single = column.single;
                 return e;
             }
         }

@@ -150,8 +150,8 @@ OrderClause orderClause(Query& query)
         if (isTextual(key.type))
             sql = collated(sql, valuePrecedence(term.expr));
         order.terms.push_back(sql + (term.descending ? " DESC" : ""));
-        if (compound)
-            continue;
+        if (compound) continue;
+        if (first.distinct) requireShownUnderDistinct(term, key, first);
         if ((first.aggregate || !first.groupBy.empty() || query.orderAggregate) && !key.namesColumn)
             requireGrouped(term.expr, first.groupTerms);
         order.keys.push_back(key);
@@ -250,9 +250,8 @@ Core Parser::parseCore()
         parseFrom(core);
     if (acceptWord("WHERE")) {
         aggregateSeen_ = nullptr;
-        const Expr where = parseExpression();
-        if (where.hasAggregate)
-            throw StatementError("A total such as Sum or Count cannot stand in WHERE: use HAVING");
+        const Expr where = parseCriteria();
+        if (where.hasAggregate) throw StatementError("A total such as Sum or Count cannot stand in WHERE: use HAVING");
         core.where = where.sql;
         aggregateSeen_ = &core.aggregate;
     }
@@ -260,7 +259,7 @@ Core Parser::parseCore()
         parseGroupBy(core);
     groupTerms_ = &core.groupTerms;
     if (acceptWord("HAVING")) {
-        core.havingExpr = parseExpression();
+        core.havingExpr = parseCriteria();
         core.having = core.havingExpr->sql;
     }
     const std::size_t clausesEnd = pos_;
@@ -372,7 +371,9 @@ std::vector<OrderTerm> Parser::parseOrderBy()
     std::vector<OrderTerm> terms;
     do {
         OrderTerm term;
+        const std::size_t start = pos_;
         term.expr = parseExpression();
+        for (std::size_t t = start; t < pos_; ++t) term.written += (t > start ? " " : "") + tokens_[t].text;
         if (acceptWord("DESC"))
             term.descending = true;
         else
@@ -432,7 +433,7 @@ std::string Parser::parseFromItem(FromFacts& facts, Scope& scope)
         facts.complex = true;
         const std::string right = parseTableReference(facts, scope);
         expectWord("ON");
-        sql += " " + join + " " + right + " ON " + parseExpression().sql;
+        sql += " " + join + " " + right + " ON " + parseCriteria().sql;
     }
 }
 
@@ -501,6 +502,7 @@ ScopeTable Parser::tableOf(const std::string& name, const std::string& alias) co
             column.field = fieldFromDeclaredType(c.name, c.declaredType);
             column.type = column.field ? typeOf(column.field->kind) : Type::Other;
             column.sql = owner + "." + quoteName(c.name);
+            column.single = isSingleType(c.declaredType);
             table.columns.push_back(std::move(column));
         }
         break;
