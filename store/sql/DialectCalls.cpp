@@ -292,17 +292,17 @@ const CallRow kCalls[] = {
 const CallRow* findCall(std::string_view name, int argCount)
 {
     for (const CallRow& row : kCalls)
-        if (sameName(name, row.name) && argCount >= row.minArgs && argCount <= row.maxArgs)
-            return &row;
+        if (sameName(name, row.name) && argCount >= row.minArgs && argCount <= row.maxArgs) return &row;
+    for (const CallRow& row : wordCalls())
+        if (sameName(name, row.name) && argCount >= row.minArgs && argCount <= row.maxArgs) return &row;
     return nullptr;
 }
 
 std::span<const CallRow> callRows() { return kCalls; }
 
-bool isKnownFunction(std::string_view name)
-{
-    return std::any_of(std::begin(kCalls), std::end(kCalls),
-                       [&](const CallRow& row) { return sameName(name, row.name); });
+bool isKnownFunction(std::string_view name) {
+    const auto named = [&](const CallRow& row) { return sameName(name, row.name); };
+    return std::any_of(std::begin(kCalls), std::end(kCalls), named) || std::any_of(wordCalls().begin(), wordCalls().end(), named);
 }
 
 }  // namespace store::dialect

@@ -364,6 +364,11 @@ Expr Parser::parseComparison()
     for (;;) {
         if (isComparisonSymbol(peek())) {
             const std::string op = take().text;
+            if ((isWord("ANY") || isWord("SOME") || isWord("ALL")) && isSymbol("(", 1)) {
+                Expr e = parseQuantified(left.take(), op);
+                left = LeftChain(std::move(e));
+                continue;
+            }
             Expr right = parseConcat();
             requireMatchingKinds(*left, right);
             if (isMoment(left->type) && !isMoment(right.type)) right = asMoment(right);

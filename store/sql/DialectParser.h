@@ -118,6 +118,9 @@ struct Core {
     bool singleTable = false;
     std::string tableName;   // as written, unquoted
     std::string rowidOwner;  // the table's alias or name, quoted
+    // A RIGHT JOIN was written as the mirrored LEFT JOIN: * names each table in turn, so
+    // that the columns keep the order in which the tables were written.
+    bool mirroredJoin = false;
     // The select list as the engine reads it; `collated` orders texts of the list in the
     // dialect's text order (for DISTINCT and UNION).
     std::string selectList(bool collated) const;
@@ -131,6 +134,7 @@ struct FromFacts {
     bool complex = false;  // a join, a subquery or parentheses
     std::string name;      // the last table named, unquoted
     std::string owner;     // its alias or name, quoted
+    bool mirrored = false; // a RIGHT JOIN was written as the mirrored LEFT JOIN
 };
 
 struct Query {
@@ -257,6 +261,8 @@ private:
     Expr parseComparison();
     Expr parseLike(Expr left, bool negated);
     Expr parseIn(Expr left, bool negated);
+    // `left op ANY|SOME|ALL (SELECT ...)`, the keyword next (DialectQuantified.cpp).
+    Expr parseQuantified(Expr left, const std::string& op);
     Expr parseBetween(Expr left, bool negated);
     Expr parseConcat();
     Expr parseAdd();

@@ -304,6 +304,17 @@ void Parser::parseSelectList(Core& core)
     while (acceptSymbol(","));
 }
 
+// * over a mirrored join: each table's columns in the order the tables were written.
+static std::string starsInWrittenOrder(const Scope& scope) {
+    std::vector<std::string> stars;
+    for (const ScopeTable& table : scope.tables) {
+        const std::string& owner = table.alias.empty() ? table.name : table.alias;
+        if (owner.empty()) return "*";  // a subquery without a name: the engine's order
+        stars.push_back(quoteName(owner) + ".*");
+    }
+    return joined(stars, ", ");
+}
+
 // *, table.*, or an expression with an optional alias. Jet names an expression without
 // alias Expr1000, Expr1001, ... after its place in the list.
 SelectItem Parser::parseSelectItem(const Core& core, std::size_t position)
@@ -318,6 +329,7 @@ SelectItem Parser::parseSelectItem(const Core& core, std::size_t position)
             owner = take().text, take();
         take();
         item.starSql = owner.empty() ? "*" : quoteName(owner) + ".*";
+        if (owner.empty() && core.mirroredJoin) item.starSql = starsInWrittenOrder(core.scope);
         bool found = false;
         for (const ScopeTable& table : core.scope.tables) {
             if (!owner.empty() && !sameName(owner, table.alias.empty() ? table.name : table.alias))
@@ -411,12 +423,14 @@ void Parser::parseFrom(Core& core)
     core.singleTable = items.size() == 1 && facts.tables == 1 && !facts.complex;
     core.tableName = facts.name;
     core.rowidOwner = facts.owner;
+    core.mirroredJoin = facts.mirrored;
 }
 
-// A table reference followed by any number of joins.
-std::string Parser::parseFromItem(FromFacts& facts, Scope& scope)
-{
+// A table reference followed by any number of joins. The engine has no RIGHT JOIN:
+// "a RIGHT JOIN b ON c" is written "b LEFT JOIN a ON c", the joins before it in parentheses.
+std::string Parser::parseFromItem(FromFacts& facts, Scope& scope) {
     std::string sql = parseTableReference(facts, scope);
+    bool joined = false;
     for (;;) {
         std::string join;
         if (acceptWord("INNER") || isWord("JOIN")) {
@@ -424,8 +438,9 @@ std::string Parser::parseFromItem(FromFacts& facts, Scope& scope)
         } else if (acceptWord("LEFT")) {
             acceptWord("OUTER");
             join = "LEFT JOIN";
-        } else if (isWord("RIGHT")) {
-            throw StatementError("RIGHT JOIN is not supported: swap the two tables and write LEFT JOIN");
+        } else if (acceptWord("RIGHT")) {
+            acceptWord("OUTER");
+            join = "RIGHT JOIN";
         } else {
             return sql;
         }
@@ -433,7 +448,14 @@ std::string Parser::parseFromItem(FromFacts& facts, Scope& scope)
         facts.complex = true;
         const std::string right = parseTableReference(facts, scope);
         expectWord("ON");
-        sql += " " + join + " " + right + " ON " + parseCriteria().sql;
+        const std::string on = parseCriteria().sql;
+        if (join == "RIGHT JOIN") {
+            sql = right + " LEFT JOIN " + (joined ? "(" + sql + ")" : sql) + " ON " + on;
+            facts.mirrored = true;
+        } else {
+            sql += " " + join + " " + right + " ON " + on;
+        }
+        joined = true;
     }
 }
 

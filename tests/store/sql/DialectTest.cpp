@@ -470,12 +470,8 @@ TEST(Dialect, RefusesStatementsItCannotRead)
         {"wrong number of arguments", "select IIf(收支, 1) from table1",
          "The function IIf is given the wrong number of arguments"},
         {"star outside count", "select sum(*) from table1", "Syntax error: only Count can take * as its argument"},
-        {"right join", "select * from table1 right join form2 on 1=1",
-         "RIGHT JOIN is not supported: swap the two tables and write LEFT JOIN"},
-        {"top percent beyond 100", "select top 101 percent * from table1",
-         "TOP ... PERCENT takes a number from 0 to 100"},
-        {"unclosed set in a pattern", "select * from table1 where 名称 like 'a[b'",
-         "The pattern 'a[b' is not valid: a '[' has no ']'"},
+        {"top percent beyond 100", "select top 101 percent * from table1", "TOP ... PERCENT takes a number from 0 to 100"},
+        {"unclosed set in a pattern", "select * from table1 where 名称 like 'a[b'", "The pattern 'a[b' is not valid: a '[' has no ']'"},
     };
     expectRefusals(cases);
 }
