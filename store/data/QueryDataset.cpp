@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include "store/data/CrosstabQuery.h"
+#include "store/engine/Connection.h"
+#include "store/sql/Dialect.h"
+#include "store/values/Errors.h"
 #include "store/data/KeysetSource.h"
 #include "store/data/ResultReader.h"
 #include "store/data/SchemaReader.h"
@@ -44,8 +48,15 @@ Translation QueryDataset::translate()
 {
     PreparedStatement prepared = prepareStatement(sql, macroChar);
     prepared_ = prepared.text;
-    // Refuses anything but one SELECT; types its columns from the file's tables.
-    Translation t = translateStatement(prepared.text, schemaCache_.of(connection()->cursorHandle()));
+    sqlite3* db = connection()->cursorHandle();
+    // Refuses anything but one SELECT (or crosstab); types its columns from the file's tables.
+    Translation t;
+    if (isCrosstab(prepared.text)) {
+        const CrosstabPlan plan = planCrosstab(prepared.text, schemaCache_.of(db));
+        t = crosstabOnFile(db, plan, parameterValues(plan.grouped));
+    } else {
+        t = translateStatement(prepared.text, schemaCache_.of(db));
+    }
     engineText_ = t.sql;
     return t;
 }
@@ -56,7 +67,10 @@ std::vector<StatementParameter> QueryDataset::parameters()
         throw ConfigurationError("Cannot perform this operation without Database property");
     connection()->open();
     PreparedStatement prepared = prepareStatement(sql, macroChar);
-    return parametersOf(translateStatement(prepared.text, schemaOf(connection()->cursorHandle())));
+    const Schema& schema = schemaCache_.of(connection()->cursorHandle());
+    if (isCrosstab(prepared.text))
+        return parametersOf(planCrosstab(prepared.text, schema).grouped);
+    return parametersOf(translateStatement(prepared.text, schema));
 }
 
 std::vector<Value> QueryDataset::parameterValues(const Translation& t) const
