@@ -113,7 +113,10 @@ CrosstabPlan planCrosstab(std::string_view sql, const Schema& schema) {
     const std::vector<SqlToken> tokens = tokenizeSql(sql);
     const Parts p = partsOf(tokens);
     CrosstabPlan plan;
-    const std::string pivot = textBetween(sql, tokens, p.pivot + 1, p.in ? p.in : tokens.size() - 1);
+    std::size_t pivotEnd = p.in ? p.in : tokens.size() - 1;
+    if (!p.in && pivotEnd > p.pivot + 1 && tokens[pivotEnd - 1].kind == SqlTokenKind::Symbol && tokens[pivotEnd - 1].text == ";")
+        --pivotEnd;  // the statement's closing ';'
+    const std::string pivot = textBetween(sql, tokens, p.pivot + 1, pivotEnd);
     if (p.in) plan.listed = listedValues(tokens, p.in), plan.hasList = true;
     std::size_t fromToken = p.select + 1;
     for (int depth = 0; fromToken < p.group; ++fromToken) {
