@@ -2,6 +2,7 @@
 // dialect's functions. A compare argument of 0 compares texts byte for byte; 1, the default
 // here as in InStr, compares them without regard to letter case.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "store/AccessText.h"
@@ -197,13 +198,29 @@ void partition(Call& c) {
     c.result(std::string_view(text));
 }
 
+// The key of a text in the dialect's text order (a blob); any other value as it is. Grouped
+// columns repeat few texts many times, so the keys of recent texts are kept.
+void textKey(Call& c) {
+    if (!c.isText(0)) return c.resultArgument(0);
+    constexpr std::size_t kKeptKeys = 4096;
+    thread_local std::unordered_map<std::string, std::string> kept;
+    const std::string_view text = c.rawText(0);
+    auto found = kept.find(std::string(text));
+    if (found == kept.end()) {
+        if (kept.size() >= kKeptKeys) kept.clear();
+        found = kept.emplace(std::string(text), access::textOrderKey(text)).first;
+    }
+    const std::string& key = found->second;
+    sqlite3_result_blob(c.context(), key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 std::vector<ScalarFunction> wordFunctions() {
     return {
         {"acc_replace", -1, replace},    {"acc_instrrev", -1, inStrRev},   {"acc_strcomp", -1, strComp},
         {"acc_strconv", 2, strConv},     {"acc_monthname", -1, monthName}, {"acc_weekdayname", -1, weekdayName},
-        {"acc_partition", 4, partition},
+        {"acc_partition", 4, partition}, {"acc_textkey", 1, textKey},
     };
 }
 

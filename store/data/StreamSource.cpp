@@ -33,9 +33,21 @@ void StreamSource::fetch(long long upTo)
             if (!spill_)
                 spill_ = std::make_unique<RowSpill>(static_cast<int>(fields_.size()));
             spill_->append(reader_->statement().get(), reader_->columns());
+            keepInPage(known_);
         }
         ++known_;
     }
+}
+
+void StreamSource::keepInPage(long long row)
+{
+    const long long index = (row - kFirstRows) / kPageRows;
+    const auto offset = static_cast<std::size_t>(row - kFirstRows - index * kPageRows);
+    for (Page& page : pages_)
+        if (page.index == index && page.rows.size() == offset) {
+            page.rows.push_back(reader_->row());
+            return;
+        }
 }
 
 const std::vector<Value>& StreamSource::spilledRow(long long row)

@@ -395,16 +395,14 @@ std::vector<OrderTerm> Parser::parseOrderBy()
     return terms;
 }
 
-// GROUP BY terms group texts in the dialect's text order.
-void Parser::parseGroupBy(Core& core)
-{
+// GROUP BY terms group texts in the dialect's text order, by a key made once per row.
+void Parser::parseGroupBy(Core& core) {
     expectWord("BY");
     std::vector<std::string> parts;
     do {
         Expr term = parseExpression();
-        if (term.hasAggregate)
-            throw StatementError("GROUP BY cannot group by a total such as Sum or Count");
-        parts.push_back(isTextual(term.type) ? collated(term) : valueSql(term));
+        if (term.hasAggregate) throw StatementError("GROUP BY cannot group by a total such as Sum or Count");
+        parts.push_back(isTextual(term.type) ? "acc_textkey(" + valueSql(term) + ")" : valueSql(term));
         core.groupTerms.push_back(std::move(term));
     } while (acceptSymbol(","));
     core.groupBy = joined(parts, ", ");
