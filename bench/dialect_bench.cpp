@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "BenchUtil.h"
-#include "store/Dialect.h"
-#include "store/QueryDataset.h"
-#include "store/ResultReader.h"
+#include "store/sql/Dialect.h"
+#include "store/data/QueryDataset.h"
+#include "store/data/ResultReader.h"
 
 using namespace bench;
 

@@ -5,7 +5,7 @@
 
 #include "store/data/Dataset.h"
 #include "store/data/SchemaReader.h"
-#include "store/ParameterValues.h"
+#include "store/values/ParameterValues.h"
 
 namespace store {
 

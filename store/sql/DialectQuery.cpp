@@ -402,7 +402,7 @@ void Parser::parseGroupBy(Core& core) {
     do {
         Expr term = parseExpression();
         if (term.hasAggregate) throw StatementError("GROUP BY cannot group by a total such as Sum or Count");
-        parts.push_back(isTextual(term.type) ? "acc_textkey(" + valueSql(term) + ")" : valueSql(term));
+        parts.push_back(isTextual(term.type) ? std::string(fn::kTextKey) + "(" + valueSql(term) + ")" : valueSql(term));
         core.groupTerms.push_back(std::move(term));
     } while (acceptSymbol(","));
     core.groupBy = joined(parts, ", ");

@@ -3,8 +3,8 @@
 // IN list, or else every value its rows give, read first with the statement's parameters.
 #include <vector>
 
-#include "store/Crosstab.h"
-#include "store/Value.h"
+#include "store/sql/Crosstab.h"
+#include "store/values/Value.h"
 
 struct sqlite3;
 

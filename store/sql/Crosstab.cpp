@@ -1,10 +1,10 @@
-#include "store/Crosstab.h"
+#include "store/sql/Crosstab.h"
 
-#include "store/AccessValues.h"
-#include "store/DialectParser.h"
-#include "store/DialectTables.h"
-#include "store/Errors.h"
-#include "store/SqlTokenizer.h"
+#include "store/values/AccessValues.h"
+#include "store/sql/DialectParser.h"
+#include "store/sql/DialectTables.h"
+#include "store/values/Errors.h"
+#include "store/sql/SqlTokenizer.h"
 
 namespace store {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/Dialect.h"
+#include "store/sql/Dialect.h"
 
 namespace store {
 

@@ -3,9 +3,9 @@
 //   x op ALL (SELECT c ...)                 true when every row compares true (or none is there).
 // A comparison with Null counts as false, so that Null never makes ALL true; in WHERE both
 // keep the rows the dialect keeps.
-#include "store/DialectParser.h"
-#include "store/DialectTables.h"
-#include "store/Errors.h"
+#include "store/sql/DialectParser.h"
+#include "store/sql/DialectTables.h"
+#include "store/values/Errors.h"
 
 namespace store::dialect {
 

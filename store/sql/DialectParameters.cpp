@@ -3,8 +3,8 @@
 // takes the type of its declaration in expressions.
 #include <algorithm>
 
-#include "store/DialectParser.h"
-#include "store/DialectTables.h"
+#include "store/sql/DialectParser.h"
+#include "store/sql/DialectTables.h"
 
 namespace store::dialect {
 namespace {

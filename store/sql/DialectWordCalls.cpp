@@ -4,8 +4,9 @@
 // their kind of date must be written out as numbers.
 #include <algorithm>
 
-#include "store/DialectCalls.h"
-#include "store/Errors.h"
+#include "store/sql/DialectCalls.h"
+#include "store/values/SqlFunctionNames.h"
+#include "store/values/Errors.h"
 
 namespace store::dialect {
 namespace {
@@ -52,24 +53,24 @@ std::string numberPattern(const Args& a, const char* function) {
 }
 
 Expr formatted(const Args& a, const std::string& pattern) {
-    return call("acc_format", a, Type::Text, {valueSql(a[0]), quoteText(pattern), "1", "1", "''"});
+    return call(fn::kFormat, a, Type::Text, {valueSql(a[0]), quoteText(pattern), "1", "1", "''"});
 }
 
 Expr formatDateTime(const Args& a) {
     static const char* const kNamed[] = {"General Date", "Long Date", "Short Date", "Long Time", "Short Time"};
     const long long kind = literal(a, 1, 0, "FormatDateTime");
     if (kind < 0 || kind > 4) throw StatementError("Invalid argument for FormatDateTime");
-    return call("acc_format", a, Type::Text, {valueSql(a[0]), quoteText(kNamed[kind]), "1", "1", "'d'"});
+    return call(fn::kFormat, a, Type::Text, {valueSql(a[0]), quoteText(kNamed[kind]), "1", "1", "'d'"});
 }
 
 const std::vector<CallRow> kWordCalls = {
-    {"Replace", 3, 6, [](const Args& a) { return call("acc_replace", a, Type::Text, values(a, {0, 1, 2})); }},
-    {"InStrRev", 2, 4, [](const Args& a) { return call("acc_instrrev", a, Type::Integer, values(a, {0, 1})); }},
-    {"StrComp", 2, 3, [](const Args& a) { return call("acc_strcomp", a, Type::Integer, values(a, {0, 1})); }},
-    {"StrConv", 2, 3, [](const Args& a) { return call("acc_strconv", a, Type::Text, {textSql(a[0]), valueSql(a[1])}); }},
-    {"MonthName", 1, 2, [](const Args& a) { return call("acc_monthname", a, Type::Text, values(a)); }},
-    {"WeekdayName", 1, 3, [](const Args& a) { return call("acc_weekdayname", a, Type::Text, values(a)); }},
-    {"Partition", 4, 4, [](const Args& a) { return call("acc_partition", a, Type::Text, values(a)); }},
+    {"Replace", 3, 6, [](const Args& a) { return call(fn::kReplace, a, Type::Text, values(a, {0, 1, 2})); }},
+    {"InStrRev", 2, 4, [](const Args& a) { return call(fn::kInStrRev, a, Type::Integer, values(a, {0, 1})); }},
+    {"StrComp", 2, 3, [](const Args& a) { return call(fn::kStrComp, a, Type::Integer, values(a, {0, 1})); }},
+    {"StrConv", 2, 3, [](const Args& a) { return call(fn::kStrConv, a, Type::Text, {textSql(a[0]), valueSql(a[1])}); }},
+    {"MonthName", 1, 2, [](const Args& a) { return call(fn::kMonthName, a, Type::Text, values(a)); }},
+    {"WeekdayName", 1, 3, [](const Args& a) { return call(fn::kWeekdayName, a, Type::Text, values(a)); }},
+    {"Partition", 4, 4, [](const Args& a) { return call(fn::kPartition, a, Type::Text, values(a)); }},
     {"FormatNumber", 1, 5, [](const Args& a) { return formatted(a, numberPattern(a, "FormatNumber")); }},
     {"FormatPercent", 1, 5, [](const Args& a) { return formatted(a, numberPattern(a, "FormatPercent") + "%"); }},
     {"FormatCurrency", 1, 5, [](const Args& a) {

@@ -2,7 +2,7 @@
 // text order does, for every pair of a mixed list.
 #include <gtest/gtest.h>
 
-#include "store/AccessText.h"
+#include "store/values/AccessText.h"
 
 using store::access::compareText;
 using store::access::textOrderKey;

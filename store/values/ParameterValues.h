@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "store/Value.h"
+#include "store/values/Value.h"
 
 namespace store {
 

@@ -1,12 +1,12 @@
-#include "store/CrosstabQuery.h"
+#include "store/data/CrosstabQuery.h"
 
 #include <sqlite3.h>
 
 #include <cstdio>
 
-#include "store/AccessValues.h"
-#include "store/DialectParser.h"
-#include "store/Statement.h"
+#include "store/values/AccessValues.h"
+#include "store/sql/DialectParser.h"
+#include "store/engine/Statement.h"
 
 namespace store {
 namespace {

@@ -1,10 +1,10 @@
-#include "store/ParameterValues.h"
+#include "store/values/ParameterValues.h"
 
 #include <cmath>
 
-#include "store/AccessValues.h"
-#include "store/Errors.h"
-#include "store/FieldKinds.h"
+#include "store/values/AccessValues.h"
+#include "store/values/Errors.h"
+#include "store/values/FieldKinds.h"
 
 namespace store {
 namespace {

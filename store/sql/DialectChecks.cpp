@@ -2,10 +2,10 @@
 // or a date is refused when the statement is read, from the kinds of its operands alone,
 // instead of comparing texts with numbers row by row. In WHERE, HAVING and ON the refusal
 // is worded as the criteria's; elsewhere as the conversion functions word it.
-#include "store/AccessValues.h"
-#include "store/DialectParser.h"
-#include "store/DialectTables.h"
-#include "store/Errors.h"
+#include "store/values/AccessValues.h"
+#include "store/sql/DialectParser.h"
+#include "store/sql/DialectTables.h"
+#include "store/values/Errors.h"
 
 namespace store::dialect {
 namespace {

@@ -5,8 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "store/AccessText.h"
-#include "store/SqlFunctionCall.h"
+#include "store/values/AccessText.h"
+#include "store/values/SqlFunctionNames.h"
+#include "store/engine/functions/SqlFunctionCall.h"
 
 namespace store::sqlfn {
 namespace {
@@ -218,9 +219,9 @@ void textKey(Call& c) {
 
 std::vector<ScalarFunction> wordFunctions() {
     return {
-        {"acc_replace", -1, replace},    {"acc_instrrev", -1, inStrRev},   {"acc_strcomp", -1, strComp},
-        {"acc_strconv", 2, strConv},     {"acc_monthname", -1, monthName}, {"acc_weekdayname", -1, weekdayName},
-        {"acc_partition", 4, partition}, {"acc_textkey", 1, textKey},
+        {fn::kReplace, -1, replace},    {fn::kInStrRev, -1, inStrRev},   {fn::kStrComp, -1, strComp},
+        {fn::kStrConv, 2, strConv},     {fn::kMonthName, -1, monthName}, {fn::kWeekdayName, -1, weekdayName},
+        {fn::kPartition, 4, partition}, {fn::kTextKey, 1, textKey},
     };
 }
 
