@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "BenchUtil.h"
-#include "store/sql/Dialect.h"
 #include "store/data/QueryDataset.h"
 #include "store/data/ResultReader.h"
+#include "store/sql/Dialect.h"
 
 using namespace bench;
 
@@ -38,7 +38,8 @@ void rawStep(sqlite3* db, const std::string& sql)
 
 std::pair<double, double> timedInTurns(int runs, const std::function<void()>& ours, const std::function<void()>& base)
 {
-    return inTurns(runs, [&] { return medianMicros(1, ours); }, [&] { return medianMicros(1, base); });
+    return inTurns(
+        runs, [&] { return medianMicros(1, ours); }, [&] { return medianMicros(1, base); });
 }
 
 // A read-only result read row by row, as a window scrolls it: the cost of a row past the first
@@ -62,7 +63,8 @@ void rowByRow(store::Connection& db)
             query.fetchRows(r + 1);
             (void)query.valueAt(r, 0);
         }
-        past += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / (kRows - kFirst);
+        past += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+                (kRows - kFirst);
     }
     reportDetail("streamed row by row: a row before 1,024", before / 3, "us");
     reportDetail("streamed row by row: a row past 1,024", past / 3, "us");

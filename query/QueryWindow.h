@@ -76,6 +76,6 @@ private:
     store::QueryDataset totalQuery_;      // the total: total grid
     ui::DataSource statementSource_{"DataSource1"};
     ui::DataSource totalSource_{"DataSource2"};
-    std::unique_ptr<ChartWindow> chartWindow_;  // made when first needed
+    std::unique_ptr<ChartWindow> chartWindow_;          // made when first needed
     std::unique_ptr<ParameterPrompt> parameterPrompt_;  // made when first needed
 };

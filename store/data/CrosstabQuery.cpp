@@ -4,15 +4,16 @@
 
 #include <cstdio>
 
-#include "store/values/AccessValues.h"
-#include "store/sql/DialectParser.h"
 #include "store/engine/Statement.h"
+#include "store/sql/DialectParser.h"
+#include "store/values/AccessValues.h"
 
 namespace store {
 namespace {
 
 // The pivot value in the current row: its column name and its engine literal.
-PivotValue pivotValue(sqlite3_stmt* stmt) {
+PivotValue pivotValue(sqlite3_stmt* stmt)
+{
     switch (sqlite3_column_type(stmt, 0)) {
     case SQLITE_NULL: return {"<>", "NULL"};
     case SQLITE_INTEGER: {
@@ -35,12 +36,15 @@ PivotValue pivotValue(sqlite3_stmt* stmt) {
 
 }  // namespace
 
-Translation crosstabOnFile(sqlite3* db, const CrosstabPlan& plan, const std::vector<Value>& parameterValues) {
-    if (plan.hasList) return crosstabTranslation(plan, plan.listed);
+Translation crosstabOnFile(sqlite3* db, const CrosstabPlan& plan, const std::vector<Value>& parameterValues)
+{
+    if (plan.hasList)
+        return crosstabTranslation(plan, plan.listed);
     Statement values(db, plan.valuesSql);
     bindParameters(values, parameterValues);
     std::vector<PivotValue> found;
-    while (values.step()) found.push_back(pivotValue(values.get()));
+    while (values.step())
+        found.push_back(pivotValue(values.get()));
     return crosstabTranslation(plan, found);
 }
 

@@ -3,9 +3,6 @@
 #include <sqlite3.h>
 
 #include "store/data/CrosstabQuery.h"
-#include "store/engine/Connection.h"
-#include "store/sql/Dialect.h"
-#include "store/values/Errors.h"
 #include "store/data/KeysetSource.h"
 #include "store/data/ResultReader.h"
 #include "store/data/SchemaReader.h"

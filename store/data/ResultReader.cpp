@@ -5,8 +5,7 @@
 
 namespace store {
 
-ResultReader::ResultReader(Connection& connection, const std::string& sql,
-                           const std::vector<Value>& parameterValues,
+ResultReader::ResultReader(Connection& connection, const std::string& sql, const std::vector<Value>& parameterValues,
                            const std::vector<std::optional<FieldDef>>& plannedFields)
 {
     stmt_ = std::make_unique<Statement>(connection.cursorHandle(), sql);

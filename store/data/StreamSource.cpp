@@ -8,8 +8,7 @@
 
 namespace store {
 
-StreamSource::StreamSource(Connection& connection, const std::string& sql,
-                           const std::vector<Value>& parameterValues,
+StreamSource::StreamSource(Connection& connection, const std::string& sql, const std::vector<Value>& parameterValues,
                            const std::vector<std::optional<FieldDef>>& plannedFields)
     : reader_(std::make_unique<ResultReader>(connection, sql, parameterValues, plannedFields))
 {

@@ -40,9 +40,8 @@ std::unique_ptr<RowSource> TableDataset::openSource()
     std::string rowSql = "SELECT * FROM " + table + " WHERE rowid=?";
     Statement check(db, rowSql);  // a missing table fails here, with the engine's message
     std::string keyset = quoteName(tableName_ + "_keyset");
-    std::string keysetSql = hasKeysetRuns(db, table, keyset)
-                                ? "SELECT first, count FROM " + keyset + " ORDER BY first"
-                                : "SELECT rowid FROM " + table + " ORDER BY rowid";
+    std::string keysetSql = hasKeysetRuns(db, table, keyset) ? "SELECT first, count FROM " + keyset + " ORDER BY first"
+                                                             : "SELECT rowid FROM " + table + " ORDER BY rowid";
     return std::make_unique<KeysetSource>(*connection(), tableName_, keysetSql, rowSql, std::vector<Value>{});
 }
 

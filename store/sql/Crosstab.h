@@ -23,10 +23,10 @@ struct CrosstabPlan {
     // The rows grouped by heading and pivot value: the headings, then acc_pivot and acc_cell.
     Translation grouped;
     std::size_t headings = 0;
-    bool textPivot = false;              // values compare in the dialect's text order
-    std::vector<PivotValue> listed;      // the IN list, in its order; empty when none
+    bool textPivot = false;          // values compare in the dialect's text order
+    std::vector<PivotValue> listed;  // the IN list, in its order; empty when none
     bool hasList = false;
-    std::string valuesSql;               // every pivot value the rows give, sorted
+    std::string valuesSql;  // every pivot value the rows give, sorted
 };
 
 // Whether `accessSql` begins with TRANSFORM (after an optional PARAMETERS declaration).

@@ -147,10 +147,14 @@ void Parser::parseParameterDeclaration(std::vector<std::string>& parameters)
         const std::string name = take().text;
         std::string type;
         while (peek().kind == SqlTokenKind::Name) {
-            if (type.empty()) type = upperAscii(take().text);
-            else take();
-            if (!acceptSymbol("(")) continue;
-            if (peek().kind != SqlTokenKind::Number) syntaxError();
+            if (type.empty())
+                type = upperAscii(take().text);
+            else
+                take();
+            if (!acceptSymbol("("))
+                continue;
+            if (peek().kind != SqlTokenKind::Number)
+                syntaxError();
             take();
             expectSymbol(")");
         }

@@ -14,7 +14,8 @@ namespace {
 using Args = std::vector<Expr>;
 
 // A value of the Single type: its text has 7 significant digits.
-Expr singleValue(Expr e) {
+Expr singleValue(Expr e)
+{
     e.single = true;
     return e;
 }
@@ -48,10 +49,14 @@ Type numberKept(const Expr& e, bool keepMoments)
 }
 
 // What Format and CStr need to know of a value that the engine cannot tell apart.
-std::string hint(const Expr& e) {
-    if (valueType(e) == Type::Boolean) return "'b'";
-    if (isMoment(e.type)) return "'d'";
-    if (e.single) return "'s'";
+std::string hint(const Expr& e)
+{
+    if (valueType(e) == Type::Boolean)
+        return "'b'";
+    if (isMoment(e.type))
+        return "'d'";
+    if (e.single)
+        return "'s'";
     return "''";
 }
 
@@ -292,17 +297,21 @@ const CallRow kCalls[] = {
 const CallRow* findCall(std::string_view name, int argCount)
 {
     for (const CallRow& row : kCalls)
-        if (sameName(name, row.name) && argCount >= row.minArgs && argCount <= row.maxArgs) return &row;
+        if (sameName(name, row.name) && argCount >= row.minArgs && argCount <= row.maxArgs)
+            return &row;
     for (const CallRow& row : wordCalls())
-        if (sameName(name, row.name) && argCount >= row.minArgs && argCount <= row.maxArgs) return &row;
+        if (sameName(name, row.name) && argCount >= row.minArgs && argCount <= row.maxArgs)
+            return &row;
     return nullptr;
 }
 
 std::span<const CallRow> callRows() { return kCalls; }
 
-bool isKnownFunction(std::string_view name) {
+bool isKnownFunction(std::string_view name)
+{
     const auto named = [&](const CallRow& row) { return sameName(name, row.name); };
-    return std::any_of(std::begin(kCalls), std::end(kCalls), named) || std::any_of(wordCalls().begin(), wordCalls().end(), named);
+    return std::any_of(std::begin(kCalls), std::end(kCalls), named) ||
+           std::any_of(wordCalls().begin(), wordCalls().end(), named);
 }
 
 }  // namespace store::dialect

@@ -371,8 +371,10 @@ Expr Parser::parseComparison()
             }
             Expr right = parseConcat();
             requireMatchingKinds(*left, right);
-            if (isMoment(left->type) && !isMoment(right.type)) right = asMoment(right);
-            else if (isMoment(right.type) && !isMoment(left->type)) left.moment();
+            if (isMoment(left->type) && !isMoment(right.type))
+                right = asMoment(right);
+            else if (isMoment(right.type) && !isMoment(left->type))
+                left.moment();
             const bool equality = op == "=" || op == "<>";
             const bool text = isTextual(left->type) || isTextual(right.type);
             if (op == "=" && text) {  // a column equal to a text: by the index on the column
@@ -438,7 +440,8 @@ Expr Parser::parseBetween(Expr left, bool negated)
     Expr high = parseConcat();
     requireMatchingKinds(left, low);
     requireMatchingKinds(left, high);
-    if (isMoment(left.type)) low = asMoment(low), high = asMoment(high);
+    if (isMoment(left.type))
+        low = asMoment(low), high = asMoment(high);
     const bool text = isTextual(left.type) || isTextual(low.type) || isTextual(high.type);
     const std::string notWord = negated ? "NOT " : "";
     if (!low.isLeaf || !high.isLeaf) {
@@ -475,7 +478,8 @@ Expr Parser::parseIn(Expr left, bool negated)
         do {
             Expr item = parseExpression();
             requireMatchingKinds(left, item);
-            if (isMoment(left.type)) item = asMoment(item);
+            if (isMoment(left.type))
+                item = asMoment(item);
             allCaseless = allCaseless && isCaselessLiteral(item);
             list += (items.empty() ? "" : ", ") + valueSql(item);
             items.push_back(std::move(item));

@@ -67,10 +67,10 @@ struct Expr {
 // A column of a table or subquery that names can reach.
 struct ScopeColumn {
     std::string name;
-    Type type = Type::Unknown;       // Other for a column the datasets leave out
-    std::optional<FieldDef> field;   // nullopt: left out of the dataset
-    std::string sql;                 // how the enclosing query names it
-    bool single = false;             // declared Single: its text has 7 significant digits
+    Type type = Type::Unknown;      // Other for a column the datasets leave out
+    std::optional<FieldDef> field;  // nullopt: left out of the dataset
+    std::string sql;                // how the enclosing query names it
+    bool single = false;            // declared Single: its text has 7 significant digits
 };
 
 // A table, view or subquery of a FROM clause.
@@ -130,11 +130,11 @@ struct Core {
 
 // What a FROM clause holds, for the updatable test.
 struct FromFacts {
-    int tables = 0;        // tables named
-    bool complex = false;  // a join, a subquery or parentheses
-    std::string name;      // the last table named, unquoted
-    std::string owner;     // its alias or name, quoted
-    bool mirrored = false; // a RIGHT JOIN was written as the mirrored LEFT JOIN
+    int tables = 0;         // tables named
+    bool complex = false;   // a join, a subquery or parentheses
+    std::string name;       // the last table named, unquoted
+    std::string owner;      // its alias or name, quoted
+    bool mirrored = false;  // a RIGHT JOIN was written as the mirrored LEFT JOIN
 };
 
 struct Query {
@@ -224,7 +224,6 @@ public:
     // Refuses an engine text longer than the reader allows.
     static void checkLength(const std::string& sql);
 
-
     // The parameters read so far: names as first written and declared types (upper-cased,
     // empty when none), in the order of their numbers (DialectParameters.cpp).
     const std::vector<std::string>& parameterNames() const { return parameterNames_; }
@@ -293,10 +292,10 @@ private:
     std::vector<std::string> parameters_;  // parameter names, upper-cased
     std::vector<std::string> parameterNames_;
     std::vector<std::string> parameterTypes_;
-    bool criteria_ = false;                // reading WHERE, HAVING or ON
-    bool readingOrder_ = false;            // ORDER BY names result columns: no parameters there
-    bool* aggregateSeen_ = nullptr;        // the aggregate flag of the query level being read
-    const Scope* scope_ = nullptr;         // the names that the expression being read can reach
+    bool criteria_ = false;                          // reading WHERE, HAVING or ON
+    bool readingOrder_ = false;                      // ORDER BY names result columns: no parameters there
+    bool* aggregateSeen_ = nullptr;                  // the aggregate flag of the query level being read
+    const Scope* scope_ = nullptr;                   // the names that the expression being read can reach
     const std::vector<Expr>* groupTerms_ = nullptr;  // GROUP BY of the query level being read
     int depth_ = 0;
 };

@@ -86,8 +86,10 @@ Expr Parser::parseNameReference()
     const bool qualified = isSymbol(".") || isSymbol("!");
     if (first.kind == SqlTokenKind::QuotedName && !qualified) {
         const auto found = std::find(parameters_.begin(), parameters_.end(), upperAscii(first.text));
-        if (found != parameters_.end()) return parameterReference(static_cast<std::size_t>(found - parameters_.begin()));
-        if (std::optional<Expr> parameter = undeclaredParameter(first.text)) return *parameter;
+        if (found != parameters_.end())
+            return parameterReference(static_cast<std::size_t>(found - parameters_.begin()));
+        if (std::optional<Expr> parameter = undeclaredParameter(first.text))
+            return *parameter;
     }
     if (!qualified) {
         Expr e = resolveColumn("", first.text, quoteName(first.text));

@@ -9,10 +9,12 @@
 
 namespace store::dialect {
 
-Expr Parser::parseQuantified(Expr left, const std::string& op) {
+Expr Parser::parseQuantified(Expr left, const std::string& op)
+{
     const std::string word = upperAscii(take().text);
     expectSymbol("(");
-    if (!isWord("SELECT")) syntaxError();
+    if (!isWord("SELECT"))
+        syntaxError();
     const Query query = parseQuery();
     expectSymbol(")");
     if (query.columns.size() != 1)
@@ -23,10 +25,13 @@ Expr Parser::parseQuantified(Expr left, const std::string& op) {
     requireMatchingKinds(left, right);
     const bool text = isTextual(left.type) || isTextual(right.type);
     const std::string value = text ? collated(left) : valueSql(left);
-    const std::string comparison = operand(value, text ? kUnary : valuePrecedence(left), kComparison) + " " + op + " " + right.sql;
-    const std::string rows = "SELECT 1 FROM (SELECT " + quoteName(column.name) + " AS acc_value FROM (" + query.sql + ")) WHERE ";
+    const std::string comparison =
+        operand(value, text ? kUnary : valuePrecedence(left), kComparison) + " " + op + " " + right.sql;
+    const std::string rows =
+        "SELECT 1 FROM (SELECT " + quoteName(column.name) + " AS acc_value FROM (" + query.sql + ")) WHERE ";
     const bool all = word == "ALL";
-    Expr e = combine(all ? "NOT EXISTS (" + rows + "NOT coalesce(" + comparison + ", 0))" : "EXISTS (" + rows + comparison + ")",
+    Expr e = combine(all ? "NOT EXISTS (" + rows + "NOT coalesce(" + comparison + ", 0))"
+                         : "EXISTS (" + rows + comparison + ")",
                      all ? kNot : kPrimary, Type::Boolean, {&left});
     e.truth = true;
     checkLength(e.sql);

@@ -150,8 +150,10 @@ OrderClause orderClause(Query& query)
         if (isTextual(key.type))
             sql = collated(sql, valuePrecedence(term.expr));
         order.terms.push_back(sql + (term.descending ? " DESC" : ""));
-        if (compound) continue;
-        if (first.distinct) requireShownUnderDistinct(term, key, first);
+        if (compound)
+            continue;
+        if (first.distinct)
+            requireShownUnderDistinct(term, key, first);
         if ((first.aggregate || !first.groupBy.empty() || query.orderAggregate) && !key.namesColumn)
             requireGrouped(term.expr, first.groupTerms);
         order.keys.push_back(key);
@@ -251,7 +253,8 @@ Core Parser::parseCore()
     if (acceptWord("WHERE")) {
         aggregateSeen_ = nullptr;
         const Expr where = parseCriteria();
-        if (where.hasAggregate) throw StatementError("A total such as Sum or Count cannot stand in WHERE: use HAVING");
+        if (where.hasAggregate)
+            throw StatementError("A total such as Sum or Count cannot stand in WHERE: use HAVING");
         core.where = where.sql;
         aggregateSeen_ = &core.aggregate;
     }
@@ -305,11 +308,13 @@ void Parser::parseSelectList(Core& core)
 }
 
 // * over a mirrored join: each table's columns in the order the tables were written.
-static std::string starsInWrittenOrder(const Scope& scope) {
+static std::string starsInWrittenOrder(const Scope& scope)
+{
     std::vector<std::string> stars;
     for (const ScopeTable& table : scope.tables) {
         const std::string& owner = table.alias.empty() ? table.name : table.alias;
-        if (owner.empty()) return "*";  // a subquery without a name: the engine's order
+        if (owner.empty())
+            return "*";  // a subquery without a name: the engine's order
         stars.push_back(quoteName(owner) + ".*");
     }
     return joined(stars, ", ");
@@ -329,7 +334,8 @@ SelectItem Parser::parseSelectItem(const Core& core, std::size_t position)
             owner = take().text, take();
         take();
         item.starSql = owner.empty() ? "*" : quoteName(owner) + ".*";
-        if (owner.empty() && core.mirroredJoin) item.starSql = starsInWrittenOrder(core.scope);
+        if (owner.empty() && core.mirroredJoin)
+            item.starSql = starsInWrittenOrder(core.scope);
         bool found = false;
         for (const ScopeTable& table : core.scope.tables) {
             if (!owner.empty() && !sameName(owner, table.alias.empty() ? table.name : table.alias))
@@ -385,7 +391,8 @@ std::vector<OrderTerm> Parser::parseOrderBy()
         OrderTerm term;
         const std::size_t start = pos_;
         term.expr = parseExpression();
-        for (std::size_t t = start; t < pos_; ++t) term.written += (t > start ? " " : "") + tokens_[t].text;
+        for (std::size_t t = start; t < pos_; ++t)
+            term.written += (t > start ? " " : "") + tokens_[t].text;
         if (acceptWord("DESC"))
             term.descending = true;
         else
@@ -396,12 +403,14 @@ std::vector<OrderTerm> Parser::parseOrderBy()
 }
 
 // GROUP BY terms group texts in the dialect's text order, by a key made once per row.
-void Parser::parseGroupBy(Core& core) {
+void Parser::parseGroupBy(Core& core)
+{
     expectWord("BY");
     std::vector<std::string> parts;
     do {
         Expr term = parseExpression();
-        if (term.hasAggregate) throw StatementError("GROUP BY cannot group by a total such as Sum or Count");
+        if (term.hasAggregate)
+            throw StatementError("GROUP BY cannot group by a total such as Sum or Count");
         parts.push_back(isTextual(term.type) ? std::string(fn::kTextKey) + "(" + valueSql(term) + ")" : valueSql(term));
         core.groupTerms.push_back(std::move(term));
     } while (acceptSymbol(","));
@@ -426,7 +435,8 @@ void Parser::parseFrom(Core& core)
 
 // A table reference followed by any number of joins. The engine has no RIGHT JOIN:
 // "a RIGHT JOIN b ON c" is written "b LEFT JOIN a ON c", the joins before it in parentheses.
-std::string Parser::parseFromItem(FromFacts& facts, Scope& scope) {
+std::string Parser::parseFromItem(FromFacts& facts, Scope& scope)
+{
     std::string sql = parseTableReference(facts, scope);
     bool joined = false;
     for (;;) {

@@ -64,12 +64,18 @@ std::string textSql(const Expr& e)
     return valueSql(e);
 }
 
-std::string concatOperand(const Expr& e) {
-    if (e.text) return e.sql;
-    if (e.number) return quoteText(access::numberText(*e.number));
-    if (e.type == Type::Null) return "''";
-    if (isTextual(e.type)) return "ifnull(" + e.sql + ", '')";
-    if (isMoment(e.type)) return "ifnull(" + std::string(fn::kDateText) + "(" + e.sql + "), '')";
+std::string concatOperand(const Expr& e)
+{
+    if (e.text)
+        return e.sql;
+    if (e.number)
+        return quoteText(access::numberText(*e.number));
+    if (e.type == Type::Null)
+        return "''";
+    if (isTextual(e.type))
+        return "ifnull(" + e.sql + ", '')";
+    if (isMoment(e.type))
+        return "ifnull(" + std::string(fn::kDateText) + "(" + e.sql + "), '')";
     return "ifnull(" + std::string(fn::kText) + "(" + valueSql(e) + (e.single ? ", 's'" : "") + "), '')";
 }
 

@@ -479,7 +479,8 @@ std::string unicodeCharacter(long long code)
 
 namespace store::access {
 
-std::string textOrderKey(std::string_view text) {
+std::string textOrderKey(std::string_view text)
+{
     std::u16string wide(text.size(), u'\0');
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
@@ -497,7 +498,8 @@ std::string textOrderKey(std::string_view text) {
         }
         key.resize(static_cast<std::size_t>(size));  // ends with its one zero byte
     }
-    for (std::size_t i = 0; i < text.size();) appendUtf8(key, folded(nextCharacter(text, i)));
+    for (std::size_t i = 0; i < text.size();)
+        appendUtf8(key, folded(nextCharacter(text, i)));
     return key;
 }
 

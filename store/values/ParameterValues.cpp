@@ -101,7 +101,8 @@ Value parameterValue(const StatementParameter& parameter, std::string_view text)
     case FieldKind::Integer: return wholeNumber(text, -2147483648.0, 2147483647.0);
     case FieldKind::Currency: return access::roundHalfEven(numberOf(text) * 10000) / 10000;
     case FieldKind::Float:
-        if (parameter.declaredType == "SINGLE" || parameter.declaredType == "IEEESINGLE" || parameter.declaredType == "REAL")
+        if (parameter.declaredType == "SINGLE" || parameter.declaredType == "IEEESINGLE" ||
+            parameter.declaredType == "REAL")
             return static_cast<double>(static_cast<float>(numberOf(text)));
         return numberOf(text);
     case FieldKind::DateTime:

@@ -92,13 +92,16 @@ inline constexpr const char* kTextOrder = "acc_text";
 
 // Every function above, the collation aside.
 inline constexpr const char* kAllFunctions[] = {
-    kToDate, kCDate, kDateValue, kTimeValue, kSerial, kDatePlus, kDateMinus, kDateDifference,
-    kDateText, kDateAdd, kDateDiff, kDatePart, kDateSerial, kTimeSerial, kNumber, kInt, kFix,
-    kRound, kCInt, kCLng, kCByte, kCSng, kCDbl, kCCur, kCBool, kSgn, kAbs, kSqr, kExp, kLog, kVal,
-    kStr, kDivide, kIntegerDivide, kMod, kPower, kAdd, kNot, kIsNumeric, kIsDate, kChooseIndex,
-    kBetween, kText, kCStr, kLeft, kRight, kMid, kLen, kInStr, kLCase, kUCase, kSpace, kString,
-    kAsc, kChr, kAscW, kChrW, kLike, kFormat, kStDev, kStDevP, kVar, kVarP, kFirst, kLast,
-    kReplace, kInStrRev, kStrComp, kStrConv, kMonthName, kWeekdayName, kPartition, kTextKey,
+    kToDate,      kCDate,         kDateValue, kTimeValue, kSerial,     kDatePlus,   kDateMinus,   kDateDifference,
+    kDateText,    kDateAdd,       kDateDiff,  kDatePart,  kDateSerial, kTimeSerial, kNumber,      kInt,
+    kFix,         kRound,         kCInt,      kCLng,      kCByte,      kCSng,       kCDbl,        kCCur,
+    kCBool,       kSgn,           kAbs,       kSqr,       kExp,        kLog,        kVal,         kStr,
+    kDivide,      kIntegerDivide, kMod,       kPower,     kAdd,        kNot,        kIsNumeric,   kIsDate,
+    kChooseIndex, kBetween,       kText,      kCStr,      kLeft,       kRight,      kMid,         kLen,
+    kInStr,       kLCase,         kUCase,     kSpace,     kString,     kAsc,        kChr,         kAscW,
+    kChrW,        kLike,          kFormat,    kStDev,     kStDevP,     kVar,        kVarP,        kFirst,
+    kLast,        kReplace,       kInStrRev,  kStrComp,   kStrConv,    kMonthName,  kWeekdayName, kPartition,
+    kTextKey,
 };
 
 }  // namespace store::fn

@@ -38,8 +38,11 @@ private:
             return;
         auto* field = prompt->findChild<QLineEdit*>("valueEdit");
         auto* buttons = prompt->findChild<QDialogButtonBox*>("buttons");
-        Showing showing{prompt->windowTitle(), prompt->findChild<QLabel*>("nameLabel")->text(), {},
-                        field->text().isEmpty(), ui::skinActive()};
+        Showing showing{prompt->windowTitle(),
+                        prompt->findChild<QLabel*>("nameLabel")->text(),
+                        {},
+                        field->text().isEmpty(),
+                        ui::skinActive()};
         for (QAbstractButton* b : buttons->buttons())
             showing.buttons << b->text();
         showings_.push_back(showing);
@@ -91,8 +94,7 @@ TEST_F(QueryParameters, EachValueIsAskedForInTurnAndBound)
         EXPECT_TRUE(shown.skinned);
     }
     EXPECT_TRUE(boxes.seen().empty());
-    const std::vector<std::string> expected =
-        readFromFile("select 名称 from table1 where 小计 >= 40 order by 小计");
+    const std::vector<std::string> expected = readFromFile("select 名称 from table1 where 小计 >= 40 order by 小计");
     ASSERT_FALSE(expected.empty());
     ASSERT_EQ(gridRows(), static_cast<int>(expected.size()));
     for (int r = 0; r < gridRows(); ++r)
@@ -124,12 +126,22 @@ TEST_F(QueryParameters, AWrongValueOrCancelRunsNothing)
         QString error;  // empty: no box
     };
     const Case cases[] = {
-        {"a word for a Double", kAtLeast, {QStringLiteral("abc")}, 1, QStringLiteral("Type mismatch: 'abc' is not a number.")},
-        {"a word for a date", QString::fromUtf8("PARAMETERS [起] DateTime; select * from table1 where 日期 >= [起]"),
-         {QStringLiteral("7/45/x")}, 1, QStringLiteral("Type mismatch: '7/45/x' is not a date.")},
+        {"a word for a Double",
+         kAtLeast,
+         {QStringLiteral("abc")},
+         1,
+         QStringLiteral("Type mismatch: 'abc' is not a number.")},
+        {"a word for a date",
+         QString::fromUtf8("PARAMETERS [起] DateTime; select * from table1 where 日期 >= [起]"),
+         {QStringLiteral("7/45/x")},
+         1,
+         QStringLiteral("Type mismatch: '7/45/x' is not a date.")},
         {"cancel at the first", kAtLeast, {std::nullopt}, 1, {}},
-        {"cancel at the second", QString::fromUtf8("select * from table1 where 日期 between [开始日期] and [结束日期]"),
-         {QStringLiteral("2008-7-1"), std::nullopt}, 2, {}},
+        {"cancel at the second",
+         QString::fromUtf8("select * from table1 where 日期 between [开始日期] and [结束日期]"),
+         {QStringLiteral("2008-7-1"), std::nullopt},
+         2,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -72,9 +72,11 @@ TEST_F(QueryStatement, FirstPresetShowsItsTotalWithTheRemarksEmptyThenTheDefault
     ASSERT_EQ(resultGrid()->model()->columnCount(), 1);
     EXPECT_EQ(resultGrid()->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("支出"));
     ASSERT_EQ(gridRows(), 1);
-    EXPECT_EQ(resultGrid()->model()->index(0, 0).data().toString(),
-              QString::fromStdString(readFromFile(
-                  "select sum(小计) from table1 where 收支=False and 日期 between #2008-7-1# and #2008-7-20#").at(0)));
+    EXPECT_EQ(
+        resultGrid()->model()->index(0, 0).data().toString(),
+        QString::fromStdString(
+            readFromFile("select sum(小计) from table1 where 收支=False and 日期 between #2008-7-1# and #2008-7-20#")
+                .at(0)));
     EXPECT_EQ(remarksMemo()->toPlainText(), "");
     EXPECT_TRUE(remarksMemo()->isReadOnly());
     typeText(remarksMemo(), QStringLiteral("x"));

@@ -295,7 +295,8 @@ TEST(Query, ACrosstabIsReadOnlyWithCellsTypedLikeItsAggregate)
     EXPECT_EQ(errorOf([&] { s.query.edit(); }), "DAOQuery1: Cannot modify a read-only dataset");
 
     s.query.setActive(false);
-    s.query.sql = {"PARAMETERS [年] Long; TRANSFORM Count(*) SELECT 名称 FROM table1 WHERE Year(日期) = [年] GROUP BY 名称 PIVOT [月]"};
+    s.query.sql = {"PARAMETERS [年] Long; TRANSFORM Count(*) SELECT 名称 FROM table1 WHERE Year(日期) = [年] GROUP BY "
+                   "名称 PIVOT [月]"};
     const std::vector<StatementParameter> parameters = s.query.parameters();
     ASSERT_EQ(parameters.size(), 2u);
     EXPECT_EQ(parameters[0].name, "年");

@@ -21,7 +21,8 @@ struct DialectCase {
 };
 
 // "a=1|b=x" as the parameters' values.
-ParameterTexts parameterTexts(const std::string& field) {
+ParameterTexts parameterTexts(const std::string& field)
+{
     ParameterTexts texts;
     std::stringstream in(field);
     for (std::string pair; std::getline(in, pair, '|');) {
@@ -53,7 +54,8 @@ CaseFile readCases()
     std::ifstream in(PLUMETH_SOURCE_DIR "/tests/store/sql/cases.tsv");
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> f = fields(line);
-        if (f.size() == 2 && f[0] == "setup") file.setup.push_back(f[1]);
+        if (f.size() == 2 && f[0] == "setup")
+            file.setup.push_back(f[1]);
         if ((f.size() == 4 || f.size() == 5) && f[0] == "case")
             file.cases.push_back({f[1], f[2], f[3], f.size() == 5 ? parameterTexts(f[4]) : ParameterTexts{}});
     }
@@ -83,7 +85,8 @@ std::string csvField(const Value& v)
 }
 
 // The rows of `statement`, "a,b; c,d", or "error: " and the message.
-std::string run(Connection& db, const DialectCase& c) {
+std::string run(Connection& db, const DialectCase& c)
+{
     QueryDataset query("DAOQuery1", &db);
     query.sql = {c.statement};
     query.parameterTexts = c.parameters;

@@ -304,7 +304,8 @@ TEST(Dialect, DeclaredParametersBecomePlaceholders)
     EXPECT_EQ(t.parameters, (std::vector<std::string>{"n", "Who"}));
     EXPECT_EQ(t.parameterTypes, (std::vector<std::string>{"", "TEXT"}));
     // A Text parameter compares in the dialect's text order, as a text column does.
-    EXPECT_EQ(t.sql, "SELECT * FROM `table1` WHERE `数量` > ?1 AND `名称` COLLATE acc_text = ?2 AND `单位` IN ('x', 'X')");
+    EXPECT_EQ(t.sql,
+              "SELECT * FROM `table1` WHERE `数量` > ?1 AND `名称` COLLATE acc_text = ?2 AND `单位` IN ('x', 'X')");
 }
 
 TEST(Dialect, PreparedParameterRepeatedIsOneParameter)
@@ -470,8 +471,10 @@ TEST(Dialect, RefusesStatementsItCannotRead)
         {"wrong number of arguments", "select IIf(收支, 1) from table1",
          "The function IIf is given the wrong number of arguments"},
         {"star outside count", "select sum(*) from table1", "Syntax error: only Count can take * as its argument"},
-        {"top percent beyond 100", "select top 101 percent * from table1", "TOP ... PERCENT takes a number from 0 to 100"},
-        {"unclosed set in a pattern", "select * from table1 where 名称 like 'a[b'", "The pattern 'a[b' is not valid: a '[' has no ']'"},
+        {"top percent beyond 100", "select top 101 percent * from table1",
+         "TOP ... PERCENT takes a number from 0 to 100"},
+        {"unclosed set in a pattern", "select * from table1 where 名称 like 'a[b'",
+         "The pattern 'a[b' is not valid: a '[' has no ']'"},
     };
     expectRefusals(cases);
 }

@@ -10,9 +10,14 @@ using store::access::textOrderKey;
 TEST(TextOrderKey, OrdersAndEquatesEveryPairAsTheTextOrderDoes)
 {
     const std::vector<std::string> texts = {
-        "", "a", "A", "b", "ab", "aB", "a b", "a-b", "item7", "item10", "Item7", "kg", "KG", "Kg", "K\xE2\x84\xAA",
-        "café", "CAFÉ", "cafe", "éclair", "ÉCLAIR", "大米", "面包", "苹果", "Apple", "apple", "香烟", "香烟2",
-        "1", "10", "9", " ", "z", "Z", "ß", "SS", "中a", "中A",
+        "",      "a",     "A",    "b",      "ab",
+        "aB",    "a b",   "a-b",  "item7",  "item10",
+        "Item7", "kg",    "KG",   "Kg",     "K\xE2\x84\xAA",
+        "café",  "CAFÉ",  "cafe", "éclair", "ÉCLAIR",
+        "大米",  "面包",  "苹果", "Apple",  "apple",
+        "香烟",  "香烟2", "1",    "10",     "9",
+        " ",     "z",     "Z",    "ß",      "SS",
+        "中a",   "中A",
     };
     auto sign = [](int v) { return (v > 0) - (v < 0); };
     for (const std::string& a : texts)
