@@ -5,6 +5,7 @@
 #include "store/sql/SqlTokenizer.h"
 #include "store/values/AccessValues.h"
 #include "store/values/Errors.h"
+#include "store/values/SqlFunctionNames.h"
 
 namespace store {
 namespace {
@@ -121,7 +122,7 @@ std::string headingList(const CrosstabPlan& plan, bool collated)
         const bool text =
             plan.grouped.fields.size() > h && plan.grouped.fields[h] &&
             (plan.grouped.fields[h]->kind == FieldKind::String || plan.grouped.fields[h]->kind == FieldKind::Memo);
-        names.push_back(collated && text ? name + " COLLATE " + dialect::kTextOrder : name);
+        names.push_back(collated && text ? name + " COLLATE " + fn::kTextOrder : name);
     }
     return dialect::joined(names, ", ");
 }
@@ -179,7 +180,7 @@ CrosstabPlan planCrosstab(std::string_view sql, const Schema& schema)
     const std::optional<FieldDef>& pivotField = plan.grouped.fields[plan.headings];
     plan.textPivot = pivotField && (pivotField->kind == FieldKind::String || pivotField->kind == FieldKind::Memo);
     plan.valuesSql = "SELECT DISTINCT acc_pivot FROM (" + plan.grouped.sql + ") ORDER BY acc_pivot" +
-                     (plan.textPivot ? std::string(" COLLATE ") + dialect::kTextOrder : "");
+                     (plan.textPivot ? std::string(" COLLATE ") + fn::kTextOrder : "");
     return plan;
 }
 
@@ -201,7 +202,7 @@ Translation crosstabTranslation(const CrosstabPlan& plan, const std::vector<Pivo
         t.fields.push_back(plan.grouped.fields[h]);
     }
     const std::optional<FieldDef>& cell = plan.grouped.fields[plan.headings + 1];
-    const std::string pivot = plan.textPivot ? std::string("acc_pivot COLLATE ") + dialect::kTextOrder : "acc_pivot";
+    const std::string pivot = plan.textPivot ? std::string("acc_pivot COLLATE ") + fn::kTextOrder : "acc_pivot";
     for (const PivotValue& value : values) {
         const std::string test = value.sql == "NULL" ? "acc_pivot IS NULL" : pivot + " = " + value.sql;
         select.push_back("max(CASE WHEN " + test + " THEN acc_cell END) AS " + quoteName(value.name));
