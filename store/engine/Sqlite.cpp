@@ -55,4 +55,19 @@ void applyCipherSettings(sqlite3* db, const std::string& password)
     execSql(db, "PRAGMA kdf_iter = 64000");
 }
 
+bool schemaHas(sqlite3* db, const char* type, const char* name)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type=? AND name=?", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, type, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, name, -1, SQLITE_STATIC);
+        rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw EngineError(engineMessage(db));
+    return rc == SQLITE_ROW;
+}
+
 }  // namespace store

@@ -28,4 +28,8 @@ std::string engineMessage(sqlite3* db);
 // damaged; engineMessage(db) otherwise.
 std::string failureMessage(sqlite3* db, int code);
 
+// Whether the file open on `db` holds a schema object of this type ("table", "trigger", ...)
+// and name. Throws EngineError when the engine refuses to read its schema.
+bool schemaHas(sqlite3* db, const char* type, const char* name);
+
 }  // namespace store

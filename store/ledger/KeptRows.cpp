@@ -36,14 +36,6 @@ std::vector<Column> tableColumns(sqlite3* db, const std::string& table)
     return columns;
 }
 
-bool exists(sqlite3* db, const char* type, const char* name)
-{
-    Statement st(db, "SELECT 1 FROM sqlite_master WHERE type=? AND name=?");
-    st.bind(1, Value{std::string(type)});
-    st.bind(2, Value{std::string(name)});
-    return st.step();
-}
-
 // The kept table under `name`: the id, never used twice (AUTOINCREMENT), the moment of
 // deletion, then the ledger's columns.
 std::string tableSql(const std::vector<Column>& columns, const std::string& name = kKeptTable)
@@ -122,7 +114,7 @@ bool addKeptTable(Connection& connection)
     connection.open();
     sqlite3* db = connection.handle();
     auto missing = [&] {
-        return !exists(db, "table", kKeptTable) || !exists(db, "trigger", kTrigger) || !idsNeverReused(db);
+        return !schemaHas(db, "table", kKeptTable) || !schemaHas(db, "trigger", kTrigger) || !idsNeverReused(db);
     };
     if (!missing())
         return false;
@@ -132,11 +124,11 @@ bool addKeptTable(Connection& connection)
     std::vector<Column> columns = tableColumns(db, kLedgerTable);
     if (columns.empty())
         return false;
-    if (!exists(db, "table", kKeptTable))
+    if (!schemaHas(db, "table", kKeptTable))
         execSql(db, tableSql(columns).c_str());
     else if (!idsNeverReused(db))
         rebuildKeptTable(db);
-    if (!exists(db, "trigger", kTrigger))
+    if (!schemaHas(db, "trigger", kTrigger))
         execSql(db, triggerSql(columns).c_str());
     transaction.commit();
     return true;
@@ -147,7 +139,7 @@ DeletedRows listDeletedRows(Connection& connection, int limit)
     connection.open();
     sqlite3* db = connection.handle();
     DeletedRows list;
-    if (!exists(db, "table", kKeptTable))
+    if (!schemaHas(db, "table", kKeptTable))
         return list;
     Statement st(db, std::string("SELECT * FROM ") + kKeptTable + " ORDER BY " + column::kDeletedAt + " DESC, " +
                          column::kKeptId + " DESC" + (limit > 0 ? " LIMIT " + std::to_string(limit) : std::string()));
@@ -167,7 +159,7 @@ void undeleteRow(Dataset& ledger, long long id)
     Connection& connection = *ledger.connection();
     sqlite3* db = connection.handle();
     const std::string none = "There is no deleted row " + std::to_string(id);
-    if (!exists(db, "table", kKeptTable))
+    if (!schemaHas(db, "table", kKeptTable))
         throw DatabaseError(none);
     ledger.endInsertOrEdit();
     // The row goes back by a statement of the engine's, not through the dataset's fields, so
@@ -199,7 +191,7 @@ int purgeDeletedRows(Connection& connection, int days)
 {
     connection.open();
     sqlite3* db = connection.handle();
-    if (!exists(db, "table", kKeptTable))
+    if (!schemaHas(db, "table", kKeptTable))
         return 0;
     std::string cutoff =
         std::string("strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime', '-") + std::to_string(days) + " days')";

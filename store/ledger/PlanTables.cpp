@@ -60,18 +60,11 @@ CREATE TRIGGER table1_recurring_delete AFTER DELETE ON table1_recurring BEGIN
 END;
 )";
 
-bool hasTable(sqlite3* db, const char* name)
-{
-    Statement st(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
-    st.bind(1, Value{std::string(name)});
-    return st.step();
-}
-
 }  // namespace
 
 std::string planTablesSql() { return kTables; }
 
-bool hasPlanTables(sqlite3* db) { return hasTable(db, kCategoriesTable); }
+bool hasPlanTables(sqlite3* db) { return schemaHas(db, "table", kCategoriesTable); }
 
 bool addPlanTables(Connection& connection)
 {

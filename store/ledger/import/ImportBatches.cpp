@@ -43,13 +43,6 @@ CREATE TRIGGER table1_imported_move AFTER UPDATE ON table1 WHEN old.rowid <> new
 END;
 )";
 
-bool hasTable(sqlite3* db, const char* name)
-{
-    Statement st(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
-    st.bind(1, Value{std::string(name)});
-    return st.step();
-}
-
 void requireBrowsing(const Dataset& ledger)
 {
     if (ledger.state() == DataSetState::Insert || ledger.state() == DataSetState::Edit)
@@ -129,10 +122,10 @@ bool addImportTables(Connection& connection)
 {
     connection.open();
     sqlite3* db = connection.handle();
-    if (hasTable(db, kImportsTable))
+    if (schemaHas(db, "table", kImportsTable))
         return false;
     Transaction transaction(db);
-    if (hasTable(db, kImportsTable))  // another program was quicker
+    if (schemaHas(db, "table", kImportsTable))  // another program was quicker
         return false;
     execSql(db, kTables);
     transaction.commit();
@@ -257,7 +250,7 @@ std::vector<ImportBatch> listImports(Connection& connection)
     connection.open();
     sqlite3* db = connection.handle();
     std::vector<ImportBatch> list;
-    if (!hasTable(db, kImportsTable))
+    if (!schemaHas(db, "table", kImportsTable))
         return list;
     Statement st(db, std::string("SELECT 编号, 导入时间, 文件, 行数, (SELECT count(*) FROM ") + kImportedRowsTable +
                          " WHERE 行号 BETWEEN i.首行 AND i.末行 AND 批次 = i.编号), 撤销时间 FROM " + kImportsTable +
@@ -279,7 +272,7 @@ long long undoImport(Dataset& ledger, long long batch)
     connection.open();
     sqlite3* db = connection.handle();
     std::string none = "There is no import " + std::to_string(batch);
-    if (!hasTable(db, kImportsTable))
+    if (!schemaHas(db, "table", kImportsTable))
         throw ImportError(none);
     Statement find(db, std::string("SELECT 撤销时间 IS NOT NULL, 首行, 末行 FROM ") + kImportsTable + " WHERE 编号=?");
     find.bind(1, Value{static_cast<std::int64_t>(batch)});
