@@ -192,6 +192,7 @@ TEST_F(Import, ADryRunChangesNoByteOfTheFileWhereAnImportMakesTheDaysBackupFirst
 
     Ledger l(kDefaultLedgerFile, kDefaultPassword);
     importFile(l, kStatements + "bank-gb18030.csv");
+    l.dailyBackup().wait();  // the copy captured before the import is named beside it
     EXPECT_TRUE(std::filesystem::exists("backups/db1-" + formatDateTime(today(), "yyyy-MM-dd") + ".mdb"));
 }
 
