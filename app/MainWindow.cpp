@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "app/DeletedRowsDialog.h"
+#include "app/LedgerBrowser.h"
 #include "entry/CorrectionDialog.h"
 #include "entry/DueDialog.h"
 #include "entry/RecurringDialog.h"
@@ -43,6 +44,7 @@ MainWindow::MainWindow(store::TableDataset& ledger, QWidget* parent)
     buildToolBar();
     bindDataControls();
     buildGridMenu();
+    buildFilterBar();
     ledger_.open();  // the grid fills and the navigator takes its states from the open notice
     ui::guard([this] { moveToLastRow(); });
 }
@@ -88,10 +90,12 @@ void MainWindow::buildToolBar()
     }
 }
 
-void MainWindow::setRowWindows(CorrectionDialog* correction, DeletedRowsDialog* deletedRows)
+void MainWindow::setRowWindows(CorrectionDialog* correction, DeletedRowsDialog* deletedRows,
+                               CorrectionDialog* filteredCorrection)
 {
     correctionDialog_ = correction;
     deletedRowsDialog_ = deletedRows;
+    filteredCorrection_ = filteredCorrection;
 }
 
 QToolButton* MainWindow::toolButton(int index) const
@@ -120,7 +124,7 @@ void MainWindow::buildGridMenu()
 {
     std::vector<ui::MenuEntry> entries = {
         {QStringLiteral("修改记录…"), [this] { openCorrection(); },
-         [this] { return correctionDialog_ && correctionDialog_->canCorrect(); }},
+         [this] { return activeCorrection() && activeCorrection()->canCorrect(); }},
         {QStringLiteral("恢复删除的记录…"), [this] { openDeletedRows(); }},
         {QStringLiteral("导入账单…"), [this] { openImportDialog(); }},
         {QStringLiteral("分类…"), [this] { openCategories(); }},
@@ -151,8 +155,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::openCorrection()
 {
-    if (correctionDialog_)
-        correctionDialog_->correctCurrentRow();
+    if (CorrectionDialog* correction = activeCorrection())
+        correction->correctCurrentRow();
 }
 
 void MainWindow::openDeletedRows()

@@ -17,9 +17,13 @@ class DeletedRowsDialog;
 class ImportDialog;
 class DueDialog;
 class RecurringDialog;
+class FilterBar;
+class LedgerBrowser;
 class QDialog;
+class QLabel;
 class QToolButton;
 namespace store {
+class FilteredTable;
 class TableDataset;
 }
 namespace Ui {
@@ -39,8 +43,12 @@ public:
     void setWindows(QDialog* entryDialog, QWidget* queryWindow, QDialog* aboutBox);
     void setReportWindow(QWidget* reportWindow) { reportWindow_ = reportWindow; }
 
-    // The dialogs that the grid's context menu and a double-click on a row open.
-    void setRowWindows(CorrectionDialog* correction, DeletedRowsDialog* deletedRows);
+    // The dialogs that the grid's context menu and a double-click on a row open; the second
+    // correction dialog corrects the filtered rows while the grid shows them.
+    void setRowWindows(CorrectionDialog* correction, DeletedRowsDialog* deletedRows,
+                       CorrectionDialog* filteredCorrection = nullptr);
+    // The rows the grid shows while a filter or a sort is in force.
+    store::FilteredTable& filteredRows();
     void setImportDialog(ImportDialog* dialog) { importDialog_ = dialog; }
     // The dialogs of the month's planning that the grid's context menu opens.
     void setPlanWindows(CategoryDialog* categories, DueDialog* due, RecurringDialog* recurring);
@@ -63,6 +71,11 @@ public:
     void openDueEntries();    // "待记账…": modal, even when nothing is due
     void openRecurring();     // "定期记账…": modal
 
+    // Ctrl+F: shows the filter bar and puts the focus in its text box.
+    void showFilterBar();
+    // Shows what the filter bar asks for (see LedgerBrowser::show).
+    void applyFilter();
+
     // Says in the status bar that today's backup could not be made, and why; the change that
     // was being made is stored all the same.
     void showBackupFailure(const QString& reason);
@@ -81,6 +94,8 @@ private:
     void buildToolBar();
     void bindDataControls();
     void buildGridMenu();
+    void buildFilterBar();
+    CorrectionDialog* activeCorrection() const;
 
     std::unique_ptr<Ui::MainWindow> form_;
     store::TableDataset& ledger_;
@@ -95,4 +110,8 @@ private:
     CategoryDialog* categoryDialog_ = nullptr;
     DueDialog* dueDialog_ = nullptr;
     RecurringDialog* recurringDialog_ = nullptr;
+    CorrectionDialog* filteredCorrection_ = nullptr;
+    FilterBar* filterBar_ = nullptr;
+    QLabel* totalsLabel_ = nullptr;
+    std::unique_ptr<LedgerBrowser> browser_;
 };
