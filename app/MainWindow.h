@@ -75,6 +75,8 @@ public:
     void showFilterBar();
     // Shows what the filter bar asks for (see LedgerBrowser::show).
     void applyFilter();
+    // A click on the title of `column` (a field number): ascending, descending, the table's order.
+    void sortBy(int column);
 
     // Says in the status bar that today's backup could not be made, and why; the change that
     // was being made is stored all the same.

@@ -1,6 +1,7 @@
-// MainWindow's filter bar, the totals in its status bar, and the choice of the correction
-// dialog for the rows the grid shows.
+// MainWindow's filter bar, the order chosen by a click on a column title, the totals in its
+// status bar, and the choice of the correction dialog for the rows the grid shows.
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -34,6 +35,38 @@ void MainWindow::buildFilterBar()
     find->setShortcutContext(Qt::WindowShortcut);
     addAction(find);
     connect(find, &QAction::triggered, this, &MainWindow::showFilterBar);
+    QHeaderView* titles = form_->ledgerGrid->horizontalHeader();
+    titles->setSectionsClickable(true);
+    titles->setSortIndicatorShown(true);
+    titles->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(titles, &QHeaderView::sectionClicked, this,
+            [this](int section) { ui::guard([this, section] { sortBy(section); }); });
+}
+
+// A click on a column's title sorts by it, ascending; a second click descending; a third
+// brings back the table's order. The title shows the mark of the order in force.
+void MainWindow::sortBy(int column)
+{
+    const auto& fields = ledger_.fields();
+    if (column < 0 || column >= static_cast<int>(fields.size()))
+        return;
+    store::LedgerOrder order = browser_->order();
+    const std::string& name = fields[static_cast<std::size_t>(column)].name;
+    if (order.column != name)
+        order = {name, false};
+    else if (!order.descending)
+        order.descending = true;
+    else
+        order = {};
+    QHeaderView* titles = form_->ledgerGrid->horizontalHeader();
+    try {
+        browser_->show(filterBar_->filter(), order);
+    } catch (...) {
+        titles->setSortIndicator(-1, Qt::AscendingOrder);
+        throw;
+    }
+    titles->setSortIndicator(order.isTableOrder() ? -1 : column,
+                             order.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void MainWindow::showFilterBar() { filterBar_->showAndFocus(); }

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -77,6 +78,19 @@ protected:
                 break;
         }
         return out;
+    }
+
+    // A click on the title of the column named `title`.
+    void clickTitle(const char* title)
+    {
+        QHeaderView* titles = grid()->horizontalHeader();
+        for (int c = 0; c < titles->count(); ++c)
+            if (grid()->model()->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(title)) {
+                QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                                  QPoint(titles->sectionViewportPosition(c) + 8, titles->height() / 2));
+                return;
+            }
+        ADD_FAILURE() << "no column " << title;
     }
 
     std::unique_ptr<LedgerFolder> folder;
@@ -157,6 +171,32 @@ TEST_F(FilterBarTest, RowsDeletedWhileFilteredAreGoneFromTheWholeLedgerToo)
     EXPECT_EQ(all.size(), 11u);
     EXPECT_EQ(std::count(all.begin(), all.end(), "r3"), 0);
     EXPECT_EQ(shown().currentRow(), 10) << "back at the last row";
+}
+
+TEST_F(FilterBarTest, TitleClicksSortAscendingDescendingThenTableOrderWithTheFilter)
+{
+    const std::vector<std::string> tableOrder = names();
+    QHeaderView* titles = grid()->horizontalHeader();
+    clickTitle("小计");
+    EXPECT_EQ(names(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "咖啡", "r4", "r5", "r6", "r7", "r8", "r9",
+                                                 "Salary"}));
+    EXPECT_EQ(titles->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickTitle("小计");
+    EXPECT_EQ(names().front(), "Salary");
+    EXPECT_EQ(titles->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    QTest::keyClick(grid(), Qt::Key_F, Qt::ControlModifier);
+    type("r");  // r0..r9 and Salary, still by 小计 descending
+    EXPECT_EQ(names(), (std::vector<std::string>{"Salary", "r9", "r8", "r7", "r6", "r5", "r4", "r3", "r2", "r1", "r0"}));
+    EXPECT_EQ(totals(), QString::fromUtf8("共 11 笔　收入 1000.25　支出 45.00　结余 955.25"));
+    QTest::keyClick(bar()->textBox(), Qt::Key_Escape);  // the filter goes, the order stays
+    EXPECT_EQ(names().size(), 12u);
+    EXPECT_EQ(names().back(), "r0");
+
+    clickTitle("小计");  // third click: the table's own order, the ledger itself
+    EXPECT_EQ(titles->sortIndicatorSection(), -1);
+    EXPECT_EQ(&shown(), &ledger->ledgerTable());
+    EXPECT_EQ(names(), tableOrder);
 }
 
 }  // namespace
