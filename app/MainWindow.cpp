@@ -45,6 +45,7 @@ MainWindow::MainWindow(store::TableDataset& ledger, QWidget* parent)
     bindDataControls();
     buildGridMenu();
     buildFilterBar();
+    buildDeleteAction();
     ledger_.open();  // the grid fills and the navigator takes its states from the open notice
     ui::guard([this] { moveToLastRow(); });
 }
@@ -125,6 +126,7 @@ void MainWindow::buildGridMenu()
     std::vector<ui::MenuEntry> entries = {
         {QStringLiteral("修改记录…"), [this] { openCorrection(); },
          [this] { return activeCorrection() && activeCorrection()->canCorrect(); }},
+        {QStringLiteral("删除记录"), [this] { deleteShownRow(); }, [this] { return canDeleteShownRow(); }},
         {QStringLiteral("恢复删除的记录…"), [this] { openDeletedRows(); }},
         {QStringLiteral("导入账单…"), [this] { openImportDialog(); }},
         {QStringLiteral("分类…"), [this] { openCategories(); }},

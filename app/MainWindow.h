@@ -75,6 +75,9 @@ public:
     void showFilterBar();
     // Shows what the filter bar asks for (see LedgerBrowser::show).
     void applyFilter();
+    // Delete and the grid's "删除记录": asks, naming the current row, then deletes it.
+    void deleteShownRow();
+    bool canDeleteShownRow() const;
     // A click on the title of `column` (a field number): ascending, descending, the table's order.
     void sortBy(int column);
 
@@ -97,6 +100,7 @@ private:
     void bindDataControls();
     void buildGridMenu();
     void buildFilterBar();
+    void buildDeleteAction();
     CorrectionDialog* activeCorrection() const;
 
     std::unique_ptr<Ui::MainWindow> form_;

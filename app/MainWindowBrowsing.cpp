@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -10,6 +12,7 @@
 #include "app/LedgerBrowser.h"
 #include "app/MainWindow.h"
 #include "store/TableDataset.h"
+#include "ui/ContextMenu.h"
 #include "ui/MessageDialogs.h"
 #include "ui_MainWindow.h"
 
@@ -67,6 +70,59 @@ void MainWindow::sortBy(int column)
     }
     titles->setSortIndicator(order.isTableOrder() ? -1 : column,
                              order.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+namespace {
+
+// "名称：香烟　小计：15　日期：2008-1-5", from the current row of `shown`.
+QString rowDescription(const store::Dataset& shown)
+{
+    QString text;
+    for (const char* name : {"名称", "小计", "日期"}) {
+        const int field = shown.findField(name);
+        QString value = field < 0 ? QString() : QString::fromStdString(shown.displayText(shown.currentRow(), field));
+        text += (text.isEmpty() ? "" : "　") + QString::fromUtf8(name) + QStringLiteral("：") +
+                (value.isEmpty() ? QStringLiteral("（空）") : value);
+    }
+    return text;
+}
+
+}  // namespace
+
+// Delete and the grid's "删除记录" delete the row the grid stands on, once the user has
+// seen it named and said yes; the file keeps it among the deleted rows.
+void MainWindow::buildDeleteAction()
+{
+    auto* remove = new QAction(QStringLiteral("删除记录"), form_->ledgerGrid);
+    remove->setObjectName(QStringLiteral("deleteAction"));
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    form_->ledgerGrid->addAction(remove);
+    connect(remove, &QAction::triggered, this, ui::guarded([this] { deleteShownRow(); }));
+}
+
+bool MainWindow::canDeleteShownRow() const
+{
+    const store::Dataset* shown = ledgerSource_.dataSet();
+    return shown && shown->isActive() && shown->canModify() && shown->state() == store::DataSetState::Browse &&
+           shown->currentRow() >= 0 && !shown->isEmpty();
+}
+
+void MainWindow::deleteShownRow()
+{
+    if (!canDeleteShownRow())
+        return;
+    store::Dataset& shown = *ledgerSource_.dataSet();
+    QMessageBox box(QMessageBox::Question, QStringLiteral("删除记录"),
+                    QStringLiteral("删除这条记录吗？\n\n%1\n\n删除的记录保留 90 天，可以用“恢复删除的记录…”找回。")
+                        .arg(rowDescription(shown)),
+                    QMessageBox::NoButton, this);
+    QPushButton* yes = box.addButton(QStringLiteral("删除"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    if (box.clickedButton() == yes)
+        shown.remove();
 }
 
 void MainWindow::showFilterBar() { filterBar_->showAndFocus(); }

@@ -1,7 +1,8 @@
-// The main window's filter bar on a real ledger, driven by keys: the rows shown for a text, a
-// period and a kind against counts made here, the navigator over what is shown, the totals
-// line against sums made here, rows added while a filter is in force, and Esc back to the
-// whole ledger.
+// Finding rows in the main window on a real ledger, driven by keys and clicks: the rows the
+// filter bar shows for a text, a period and a kind against counts made here, the navigator
+// over what is shown, the totals line against sums made here, rows added while a filter is in
+// force, Esc back to the whole ledger, sorting by a click on a title, and deleting the row the
+// grid stands on.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -20,7 +22,9 @@
 #include "store/DateText.h"
 #include "store/Ledger.h"
 #include "tests/ui/Controls.h"
+#include "tests/ui/DialogRecorder.h"
 #include "tests/ui/LedgerFolder.h"
+#include "ui/ContextMenu.h"
 #include "ui/DataGrid.h"
 #include "ui/Navigator.h"
 
@@ -171,6 +175,56 @@ TEST_F(FilterBarTest, RowsDeletedWhileFilteredAreGoneFromTheWholeLedgerToo)
     EXPECT_EQ(all.size(), 11u);
     EXPECT_EQ(std::count(all.begin(), all.end(), "r3"), 0);
     EXPECT_EQ(shown().currentRow(), 10) << "back at the last row";
+}
+
+std::string firstText(const std::string& sql)
+{
+    store::Connection db(store::kDefaultLedgerFile, store::kDefaultPassword);
+    db.open();
+    return store::firstText(db.handle(), sql.c_str());
+}
+
+TEST_F(FilterBarTest, DeleteKeyAndMenuAskNamingTheRowAndDeleteExactlyItKeepingIt)
+{
+    struct Answer {
+        const char* name;
+        std::function<void(DialogRecorder&)> answer;
+        bool deletes;
+    };
+    const Answer answers[] = {
+        {"取消", [](DialogRecorder& r) { r.press(QString::fromUtf8("取消")); }, false},
+        {"Esc", [](DialogRecorder& r) { r.escape(); }, false},
+        {"close box", [](DialogRecorder& r) { r.closeBox(); }, false},
+        {"删除", [](DialogRecorder& r) { r.press(QString::fromUtf8("删除")); }, true},
+    };
+    QTest::keyClick(grid(), Qt::Key_F, Qt::ControlModifier);
+    type("r3");
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.name);
+        form->activateWindow();  // the offscreen platform leaves no window active after a box
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        grid()->setFocus();
+        DialogRecorder boxes;
+        a.answer(boxes);
+        QTest::keyClick(grid(), Qt::Key_Delete);
+        ASSERT_EQ(boxes.seen().size(), 1u);
+        EXPECT_EQ(boxes.seen()[0].caption, QString::fromUtf8("删除记录"));
+        EXPECT_TRUE(boxes.seen()[0].text.contains(QString::fromUtf8("名称：r3　小计：3　日期：")));
+        EXPECT_EQ(boxes.seen()[0].defaultButton, QString::fromUtf8("删除"));
+        EXPECT_EQ(names().size(), a.deletes ? 0u : 1u);
+    }
+    EXPECT_EQ(firstText("SELECT group_concat(名称) FROM table1_deleted"), "r3");
+    EXPECT_EQ(firstText("SELECT count(*) FROM table1 WHERE 名称 <> 'r3'"), "11");
+
+    QTest::keyClick(bar()->textBox(), Qt::Key_Escape);  // the whole ledger, on its last row
+    DialogRecorder boxes;
+    boxes.press(QString::fromUtf8("删除"));
+    std::unique_ptr<QMenu> menu(ui::makeContextMenu(grid()));
+    menuEntry(*menu, "删除记录")->trigger();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_TRUE(boxes.seen()[0].text.contains(QString::fromUtf8("名称：咖啡　小计：3.3")));
+    EXPECT_EQ(firstText("SELECT group_concat(名称) FROM (SELECT 名称 FROM table1_deleted ORDER BY 1)"), "r3,咖啡");
+    EXPECT_EQ(names().size(), 10u);
 }
 
 TEST_F(FilterBarTest, TitleClicksSortAscendingDescendingThenTableOrderWithTheFilter)
