@@ -48,6 +48,8 @@ MainWindow::MainWindow(store::TableDataset& ledger, QWidget* parent)
     buildDeleteAction();
     ledger_.open();  // the grid fills and the navigator takes its states from the open notice
     ui::guard([this] { moveToLastRow(); });
+    assignKeys();
+    restoreArrangement();
 }
 
 MainWindow::~MainWindow() = default;
@@ -85,7 +87,6 @@ void MainWindow::buildToolBar()
         button->setFixedSize(kToolButtonWidth, kToolButtonHeight);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAccessibleName(tile.action->text());
-        button->setToolTip(QString());  // no hints
         auto handler = tile.handler;
         connect(tile.action, &QAction::triggered, this, ui::guarded([this, handler] { (this->*handler)(); }));
     }
@@ -230,6 +231,8 @@ void MainWindow::openAboutBox()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
+        saveArrangement();
         emit closed();
+    }
 }

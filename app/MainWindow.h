@@ -23,6 +23,7 @@ class QDialog;
 class QLabel;
 class QToolButton;
 namespace store {
+struct LedgerOrder;
 class FilteredTable;
 class TableDataset;
 }
@@ -80,6 +81,8 @@ public:
     bool canDeleteShownRow() const;
     // A click on the title of `column` (a field number): ascending, descending, the table's order.
     void sortBy(int column);
+    // Shows the rows in `order`, with the filter bar's filter, and marks the column's title.
+    void showOrder(const store::LedgerOrder& order);
 
     // Says in the status bar that today's backup could not be made, and why; the change that
     // was being made is stored all the same.
@@ -101,6 +104,10 @@ private:
     void buildGridMenu();
     void buildFilterBar();
     void buildDeleteAction();
+    void assignKeys();
+    // The geometry, column widths and order of the last run (see ui/UserSettings.h).
+    void restoreArrangement();
+    void saveArrangement() const;
     CorrectionDialog* activeCorrection() const;
 
     std::unique_ptr<Ui::MainWindow> form_;

@@ -61,6 +61,11 @@ void MainWindow::sortBy(int column)
         order.descending = true;
     else
         order = {};
+    showOrder(order);
+}
+
+void MainWindow::showOrder(const store::LedgerOrder& order)
+{
     QHeaderView* titles = form_->ledgerGrid->horizontalHeader();
     try {
         browser_->show(filterBar_->filter(), order);
@@ -68,7 +73,7 @@ void MainWindow::sortBy(int column)
         titles->setSortIndicator(-1, Qt::AscendingOrder);
         throw;
     }
-    titles->setSortIndicator(order.isTableOrder() ? -1 : column,
+    titles->setSortIndicator(order.isTableOrder() ? -1 : ledger_.findField(order.column),
                              order.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 

@@ -48,6 +48,8 @@ e2e_start() {
     fi
     [ -n "${DISPLAY:-}" ] || fail "xvfb-run gave no display"
     WORK=$(mktemp -d)
+    # What the program remembers between runs stays in the check's own folder.
+    export XDG_CONFIG_HOME="$WORK/.config"
     trap cleanup EXIT
     cd "$WORK" || fail "cannot enter $WORK"
     export QT_QPA_PLATFORM=xcb
