@@ -248,6 +248,8 @@ TEST_F(ReportWindowTest, ADateTypedIntoAPickerSetsThePeriodAndKeepsTheFocus)
     EXPECT_EQ(periodBox()->currentText(), QString::fromUtf8("自定义"));
     EXPECT_EQ(toPicker()->date(), QDate(QDate::currentDate().year(), 12, 31)) << "nothing typed lands in the next box";
     EXPECT_TRUE(form->chart()->title().contains(QString::fromUtf8("2008-7-2 至"))) << "the report follows";
+}
+
 TEST_F(ReportWindowTest, TheLastChoicesComeBackAtTheNextRun)
 {
     openWindow();
