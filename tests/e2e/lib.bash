@@ -4,7 +4,7 @@
 #   source "$(dirname "$0")/lib.bash"
 #   e2e_start "$@"            # BUILD_DIR; re-runs the script under xvfb-run (and, with
 #                             # E2E_SESSION_BUS=1, on its own session bus), makes $WORK
-#   run_program               # starts $PLUMETH in $WORK, sets $PID
+#   run_program [ARG...]      # starts $PLUMETH in $WORK, sets $PID
 #   id=$(wait_window "Title") # a visible window of the program, by exact title
 #   expect_exit 0             # waits for the program and checks its exit code
 #
@@ -56,7 +56,7 @@ e2e_start() {
 }
 
 run_program() {
-    "$PLUMETH" >"$WORK/program.log" 2>&1 &
+    "$PLUMETH" "$@" >"$WORK/program.log" 2>&1 &
     PID=$!
 }
 
