@@ -22,6 +22,7 @@ FirstRunDialog::FirstRunDialog(const QString& ledgerFile, QWidget* parent)
     setObjectName(QStringLiteral("firstRunDialog"));
     setWindowTitle(QString::fromUtf8(app::kApplicationTitle));
     setWindowIcon(ui::appIcon());
+    setMinimumWidth(460);
     auto* column = new QVBoxLayout(this);
     auto* intro = new QLabel(QStringLiteral("欢迎使用！还没有账本。新建的空账本保存在：\n%1")
                                  .arg(QDir::toNativeSeparators(ledgerFile)),
