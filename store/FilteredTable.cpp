@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "store/AccessText.h"
 #include "store/Connection.h"
 #include "store/KeysetSource.h"
@@ -12,22 +14,26 @@ namespace {
 
 constexpr const char* kTextColumns[] = {"名称", "单位", "备注"};
 
-// Whether letter case can matter for `text`: the engine's own instr() is exact and fast for a
-// text without letters that have a case (Chinese, digits), the dialect's InStr folds case.
-bool hasLetterCase(const std::string& text)
+// How a text is found, fastest first: the engine's own instr() for a text without letters
+// that have a case (Chinese, digits); instr() over the engine's lower(), which folds A-Z
+// only, for a text of ASCII characters; the dialect's InStr, which folds every letter (and
+// costs several times more per row), for any other.
+std::string findCall(const std::string& column, const std::string& text)
 {
-    return access::lowerCase(text) != text || access::upperCase(text) != text;
+    const bool cased = access::lowerCase(text) != text || access::upperCase(text) != text;
+    if (!cased)
+        return "instr(" + column + ", :text) > 0";
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return "instr(lower(" + column + "), lower(:text)) > 0";
+    return "acc_instr(1, " + column + ", :text, 1) > 0";
 }
 
 std::string textCondition(const std::string& text)
 {
-    const bool folded = hasLetterCase(text);
     std::string sql;
-    for (const char* column : kTextColumns) {
-        sql += sql.empty() ? "(" : " OR ";
-        sql += folded ? "acc_instr(1, " + std::string(column) + ", :text, 1) > 0"
-                      : "instr(" + std::string(column) + ", :text) > 0";
-    }
+    for (const char* column : kTextColumns)
+        sql += (sql.empty() ? "(" : " OR ") + findCall(column, text);
     return sql + ")";
 }
 
