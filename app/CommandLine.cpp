@@ -12,7 +12,7 @@
 
 #include "app/FirstRunDialog.h"
 #include "app/Startup.h"
-#include "store/Ledger.h"
+#include "store/ledger/Ledger.h"
 #include "ui/Skin.h"
 #include "ui/UserSettings.h"
 

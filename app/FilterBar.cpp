@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "store/DateText.h"
-#include "store/Locale.h"
+#include "store/values/DateText.h"
+#include "store/values/Locale.h"
 #include "ui/DatePicker.h"
 #include "ui/Images.h"
 

@@ -5,7 +5,7 @@
 // hides it.
 #include <QWidget>
 
-#include "store/FilteredTable.h"
+#include "store/ledger/FilteredTable.h"
 
 class QComboBox;
 class QDateEdit;

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "app/Startup.h"
-#include "store/Ledger.h"
-#include "store/LedgerFile.h"
+#include "store/ledger/Ledger.h"
+#include "store/ledger/LedgerFile.h"
 #include "ui/Images.h"
 
 FirstRunDialog::FirstRunDialog(const QString& ledgerFile, QWidget* parent)

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "store/Report.h"
+#include "store/ledger/Report.h"
 #include "ui/DataGrid.h"
 #include "ui/DataSource.h"
 #include "ui/MessageDialogs.h"

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "store/FilteredTable.h"
+#include "store/ledger/FilteredTable.h"
 
 namespace ui {
 class DataGrid;

@@ -11,7 +11,7 @@
 #include "app/FilterBar.h"
 #include "app/LedgerBrowser.h"
 #include "app/MainWindow.h"
-#include "store/TableDataset.h"
+#include "store/data/TableDataset.h"
 #include "ui/ContextMenu.h"
 #include "ui/MessageDialogs.h"
 #include "ui_MainWindow.h"

@@ -8,7 +8,7 @@
 #include "app/FilterBar.h"
 #include "app/LedgerBrowser.h"
 #include "app/MainWindow.h"
-#include "store/TableDataset.h"
+#include "store/data/TableDataset.h"
 #include "ui/MessageDialogs.h"
 #include "ui/UserSettings.h"
 #include "ui_MainWindow.h"

@@ -6,7 +6,7 @@
 #include "app/DeletedRowsDialog.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
-#include "store/FilteredTable.h"
+#include "store/ledger/FilteredTable.h"
 #include "entry/CorrectionDialog.h"
 #include "entry/DueDialog.h"
 #include "entry/EntryDialog.h"

@@ -19,8 +19,9 @@
 
 #include "app/FilterBar.h"
 #include "app/MainWindow.h"
-#include "store/DateText.h"
-#include "store/Ledger.h"
+#include "store/engine/Sqlite.h"
+#include "store/values/DateText.h"
+#include "store/ledger/Ledger.h"
 #include "tests/ui/Controls.h"
 #include "tests/ui/DialogRecorder.h"
 #include "tests/ui/LedgerFolder.h"

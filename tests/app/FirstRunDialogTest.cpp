@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/FirstRunDialog.h"
-#include "store/Ledger.h"
+#include "store/ledger/Ledger.h"
 #include "tests/ui/Controls.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "app/MainWindow.h"
-#include "store/Ledger.h"
+#include "store/ledger/Ledger.h"
 #include "tests/ui/Controls.h"
 #include "tests/ui/LedgerFolder.h"
 #include "ui/DataGrid.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "store/Report.h"
-#include "store/TableDataset.h"
+#include "store/ledger/Report.h"
+#include "store/data/TableDataset.h"
 
 namespace store {
 

@@ -1,16 +1,17 @@
-#include "store/UsedEntries.h"
+#include "store/ledger/UsedEntries.h"
 
 #include <sqlite3.h>
 
-#include "store/Connection.h"
-#include "store/Statement.h"
+#include "store/engine/Connection.h"
+#include "store/engine/Statement.h"
+#include "store/ledger/LedgerColumns.h"
 
 namespace store {
 
 std::vector<std::string> usedTexts(Connection& connection, UsedColumn column, std::size_t limit)
 {
     connection.open();
-    const std::string name = column == UsedColumn::Name ? "名称" : "单位";
+    const std::string name = column == UsedColumn::Name ? column::kName : column::kUnit;
     Statement st(connection.cursorHandle(),
                  "SELECT " + name + " FROM table1 WHERE " + name + " IS NOT NULL AND " + name + " <> '' AND " + name +
                      " NOT IN (SELECT " + name + " FROM form2 WHERE " + name + " IS NOT NULL) GROUP BY " + name +

@@ -8,10 +8,10 @@
 #include <optional>
 #include <set>
 
-#include "TempLedger.h"
-#include "store/FilteredTable.h"
-#include "store/Ledger.h"
-#include "store/Statement.h"
+#include "tests/store/TempLedger.h"
+#include "store/ledger/FilteredTable.h"
+#include "store/ledger/Ledger.h"
+#include "store/engine/Statement.h"
 
 using namespace store;
 using testutil::LedgerFolder;

@@ -1,18 +1,19 @@
-#include "store/FilteredTable.h"
+#include "store/ledger/FilteredTable.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 
-#include "store/AccessText.h"
-#include "store/Connection.h"
-#include "store/KeysetSource.h"
-#include "store/Statement.h"
+#include "store/values/AccessText.h"
+#include "store/engine/Connection.h"
+#include "store/data/KeysetSource.h"
+#include "store/engine/Statement.h"
+#include "store/ledger/LedgerColumns.h"
 
 namespace store {
 namespace {
 
-constexpr const char* kTextColumns[] = {"名称", "单位", "备注"};
+constexpr const char* kTextColumns[] = {column::kName, column::kUnit, column::kRemarks};
 
 // How a text is found, fastest first: the engine's own instr() for a text without letters
 // that have a case (Chinese, digits); instr() over the engine's lower(), which folds A-Z
