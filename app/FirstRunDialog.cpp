@@ -24,9 +24,9 @@ FirstRunDialog::FirstRunDialog(const QString& ledgerFile, QWidget* parent)
     setWindowIcon(ui::appIcon());
     setMinimumWidth(460);
     auto* column = new QVBoxLayout(this);
-    auto* intro = new QLabel(QStringLiteral("欢迎使用！还没有账本。新建的空账本保存在：\n%1")
-                                 .arg(QDir::toNativeSeparators(ledgerFile)),
-                             this);
+    auto* intro = new QLabel(
+        QStringLiteral("欢迎使用！还没有账本。新建的空账本保存在：\n%1").arg(QDir::toNativeSeparators(ledgerFile)),
+        this);
     intro->setWordWrap(true);
     column->addWidget(intro);
     auto* fields = new QFormLayout;
@@ -72,10 +72,12 @@ void FirstRunDialog::createLedger()
         problem_->setText(QStringLiteral("两次输入的密码不一样。"));
         return;
     }
-    const std::string password = password_->text().isEmpty() ? store::kDefaultPassword : password_->text().toStdString();
+    const std::string password =
+        password_->text().isEmpty() ? store::kDefaultPassword : password_->text().toStdString();
     try {
         if (!QDir().mkpath(QFileInfo(ledgerFile_).absolutePath()))
-            throw std::runtime_error(QStringLiteral("不能建立文件夹 %1").arg(QFileInfo(ledgerFile_).absolutePath()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("不能建立文件夹 %1").arg(QFileInfo(ledgerFile_).absolutePath()).toStdString());
         store::createLedgerFile(ledgerFile_.toStdString(), password, false);
     } catch (const std::exception& e) {
         problem_->setText(QStringLiteral("账本没有建成：%1").arg(QString::fromUtf8(e.what())));

@@ -14,7 +14,7 @@
 namespace ui {
 class DataGrid;
 class DataSource;
-}
+}  // namespace ui
 
 class LedgerBrowser : public QObject {
     Q_OBJECT

@@ -26,7 +26,7 @@ namespace store {
 struct LedgerOrder;
 class FilteredTable;
 class TableDataset;
-}
+}  // namespace store
 namespace Ui {
 class MainWindow;
 }

@@ -41,7 +41,8 @@ void MainWindow::assignKeys()
         QStringList texts;
         for (const QKeySequence& sequence : key.keys)
             texts << sequence.toString(QKeySequence::NativeText);
-        const QString hint = QString::fromUtf8(key.hint) + QStringLiteral(" (") + texts.join(QStringLiteral("，")) + ")";
+        const QString hint =
+            QString::fromUtf8(key.hint) + QStringLiteral(" (") + texts.join(QStringLiteral("，")) + ")";
         key.action->setToolTip(hint);
         if (auto* button = qobject_cast<QToolButton*>(form_->toolBar->widgetForAction(key.action)))
             button->setToolTip(hint);

@@ -7,9 +7,9 @@
 
 #include "entry/EntryDialog.h"
 #include "entry/EntryForm.h"
-#include "store/values/NumberText.h"
 #include "store/data/TableDataset.h"
 #include "store/ledger/UsedEntries.h"
+#include "store/values/NumberText.h"
 #include "ui/MessageDialogs.h"
 #include "ui_EntryDialog.h"
 

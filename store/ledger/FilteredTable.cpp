@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "store/values/AccessText.h"
-#include "store/engine/Connection.h"
 #include "store/data/KeysetSource.h"
+#include "store/engine/Connection.h"
 #include "store/engine/Statement.h"
 #include "store/ledger/LedgerColumns.h"
+#include "store/values/AccessText.h"
 
 namespace store {
 namespace {
@@ -24,7 +24,8 @@ std::string findCall(const std::string& column, const std::string& text)
     const bool cased = access::lowerCase(text) != text || access::upperCase(text) != text;
     if (!cased)
         return "instr(" + column + ", :text) > 0";
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii)
         return "instr(lower(" + column + "), lower(:text)) > 0";
     return "acc_instr(1, " + column + ", :text, 1) > 0";
@@ -55,8 +56,7 @@ std::string rowidList(const std::vector<long long>& rowids)
 
 bool LedgerFilter::operator==(const LedgerFilter& other) const
 {
-    return text == other.text && period.from == other.period.from && period.to == other.period.to &&
-           kind == other.kind;
+    return text == other.text && period.from == other.period.from && period.to == other.period.to && kind == other.kind;
 }
 
 std::string filterCondition(const LedgerFilter& filter)

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "store/ledger/Report.h"
 #include "store/data/TableDataset.h"
+#include "store/ledger/Report.h"
 
 namespace store {
 

@@ -12,10 +12,10 @@ std::vector<std::string> usedTexts(Connection& connection, UsedColumn column, st
 {
     connection.open();
     const std::string name = column == UsedColumn::Name ? column::kName : column::kUnit;
-    Statement st(connection.cursorHandle(),
-                 "SELECT " + name + " FROM table1 WHERE " + name + " IS NOT NULL AND " + name + " <> '' AND " + name +
-                     " NOT IN (SELECT " + name + " FROM form2 WHERE " + name + " IS NOT NULL) GROUP BY " + name +
-                     " ORDER BY count(*) DESC, max(rowid) DESC LIMIT ?");
+    Statement st(connection.cursorHandle(), "SELECT " + name + " FROM table1 WHERE " + name + " IS NOT NULL AND " +
+                                                name + " <> '' AND " + name + " NOT IN (SELECT " + name +
+                                                " FROM form2 WHERE " + name + " IS NOT NULL) GROUP BY " + name +
+                                                " ORDER BY count(*) DESC, max(rowid) DESC LIMIT ?");
     st.bind(1, Value{static_cast<std::int64_t>(limit)});
     std::vector<std::string> texts;
     while (st.step()) {

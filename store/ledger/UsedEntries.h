@@ -18,8 +18,8 @@ enum class UsedColumn { Name, Unit };  // 名称, 单位
 std::vector<std::string> usedTexts(Connection& connection, UsedColumn column, std::size_t limit);
 
 struct LastEntry {
-    std::string unit;                  // "" when Null
-    std::optional<double> price;       // none when Null
+    std::string unit;             // "" when Null
+    std::optional<double> price;  // none when Null
 };
 
 // The unit and price of the row last entered with the name `name`; none when there is none.

@@ -20,8 +20,8 @@
 #include "app/FilterBar.h"
 #include "app/MainWindow.h"
 #include "store/engine/Sqlite.h"
-#include "store/values/DateText.h"
 #include "store/ledger/Ledger.h"
+#include "store/values/DateText.h"
 #include "tests/ui/Controls.h"
 #include "tests/ui/DialogRecorder.h"
 #include "tests/ui/LedgerFolder.h"
@@ -42,8 +42,11 @@ protected:
         folder = std::make_unique<LedgerFolder>(10);
         const int year = store::today().year;
         LedgerFolder::exec("INSERT INTO table1 (名称,单位,小计,收支,备注,日期) VALUES "
-                           "('Salary','月',1000.25,-1,'BONUS included','" + std::to_string(year) + "-01-15 00:00:00'),"
-                           "('咖啡','杯',3.3,0,NULL,'" + std::to_string(year - 1) + "-12-31 23:59:59')");
+                           "('Salary','月',1000.25,-1,'BONUS included','" +
+                           std::to_string(year) +
+                           "-01-15 00:00:00'),"
+                           "('咖啡','杯',3.3,0,NULL,'" +
+                           std::to_string(year - 1) + "-12-31 23:59:59')");
         ledger = std::make_unique<store::Ledger>(store::kDefaultLedgerFile, store::kDefaultPassword);
         form = std::make_unique<MainWindow>(ledger->ledgerTable());
         form->show();
@@ -159,7 +162,8 @@ TEST_F(FilterBarTest, RowsAddedWhileFilteredStayShownUntilTheFilterChanges)
     QApplication::processEvents();
     EXPECT_EQ(shown().fieldAsString("名称"), "面包") << "the last added row is current";
     EXPECT_EQ(names().size(), 13u);
-    EXPECT_TRUE(control<QStatusBar>(form.get(), "StatusBar1")->currentMessage().contains(QString::fromUtf8("不符合筛选条件")));
+    EXPECT_TRUE(
+        control<QStatusBar>(form.get(), "StatusBar1")->currentMessage().contains(QString::fromUtf8("不符合筛选条件")));
     EXPECT_EQ(totals(), QString::fromUtf8("共 13 笔　收入 1000.25　支出 50.00　结余 950.25"));
     type("9");  // "r9": 面包 goes
     EXPECT_EQ(names(), (std::vector<std::string>{"r9", "r99"}));
@@ -233,8 +237,8 @@ TEST_F(FilterBarTest, TitleClicksSortAscendingDescendingThenTableOrderWithTheFil
     const std::vector<std::string> tableOrder = names();
     QHeaderView* titles = grid()->horizontalHeader();
     clickTitle("小计");
-    EXPECT_EQ(names(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "咖啡", "r4", "r5", "r6", "r7", "r8", "r9",
-                                                 "Salary"}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"r0", "r1", "r2", "r3", "咖啡", "r4", "r5", "r6", "r7", "r8", "r9", "Salary"}));
     EXPECT_EQ(titles->sortIndicatorOrder(), Qt::AscendingOrder);
     clickTitle("小计");
     EXPECT_EQ(names().front(), "Salary");
@@ -242,7 +246,8 @@ TEST_F(FilterBarTest, TitleClicksSortAscendingDescendingThenTableOrderWithTheFil
 
     QTest::keyClick(grid(), Qt::Key_F, Qt::ControlModifier);
     type("r");  // r0..r9 and Salary, still by 小计 descending
-    EXPECT_EQ(names(), (std::vector<std::string>{"Salary", "r9", "r8", "r7", "r6", "r5", "r4", "r3", "r2", "r1", "r0"}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"Salary", "r9", "r8", "r7", "r6", "r5", "r4", "r3", "r2", "r1", "r0"}));
     EXPECT_EQ(totals(), QString::fromUtf8("共 11 笔　收入 1000.25　支出 45.00　结余 955.25"));
     QTest::keyClick(bar()->textBox(), Qt::Key_Escape);  // the filter goes, the order stays
     EXPECT_EQ(names().size(), 12u);

@@ -56,7 +56,8 @@ TEST(FirstRunDialog, MakesAnEmptyLedgerWithTheProgramsOwnOrTheUsersPassword)
         const char* typed;
         std::string password;  // the file opens with it
     };
-    const Case cases[] = {{"no password typed", "", store::kDefaultPassword}, {"a password of one's own", "s3cret", "s3cret"}};
+    const Case cases[] = {{"no password typed", "", store::kDefaultPassword},
+                          {"a password of one's own", "s3cret", "s3cret"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir data;

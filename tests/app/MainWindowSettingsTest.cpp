@@ -120,8 +120,9 @@ TEST_F(MainWindowSettingsTest, GeometryWidthsAndOrderSurviveARestartAndADamagedF
     EXPECT_EQ(currentName(), "r4");
     form.reset();
 
-    for (const char* damage : {"\x01\xff[MainWindow\ngeometry=@ByteArray(\\x", "[MainWindow]\ncolumnWidths=-5, x, 99999\n"
-                                                                            "sortColumn=no such column\n"}) {
+    for (const char* damage :
+         {"\x01\xff[MainWindow\ngeometry=@ByteArray(\\x", "[MainWindow]\ncolumnWidths=-5, x, 99999\n"
+                                                          "sortColumn=no such column\n"}) {
         SCOPED_TRACE(damage);
         QFile file(ui::userSettings()->fileName());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

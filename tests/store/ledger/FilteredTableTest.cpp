@@ -8,10 +8,10 @@
 #include <optional>
 #include <set>
 
-#include "tests/store/TempLedger.h"
+#include "store/engine/Statement.h"
 #include "store/ledger/FilteredTable.h"
 #include "store/ledger/Ledger.h"
-#include "store/engine/Statement.h"
+#include "tests/store/TempLedger.h"
 
 using namespace store;
 using testutil::LedgerFolder;
@@ -90,7 +90,9 @@ TEST_F(FilteredTableTest, TextPeriodAndKindLetThroughExactlyTheMatchingRows)
         std::set<std::string> expected;
     };
     const Case cases[] = {
-        {"everything", {"", {}, EntryKind::All}, {"Coffee", "香烟", "工资", "Äpfel", "äpfelsaft", "大米", "-", "100%纯"}},
+        {"everything",
+         {"", {}, EntryKind::All},
+         {"Coffee", "香烟", "工资", "Äpfel", "äpfelsaft", "大米", "-", "100%纯"}},
         {"case ignored in name and remarks", {"coFFee", {}, EntryKind::All}, {"Coffee", "香烟", "大米"}},
         {"case ignored beyond ASCII", {"äPFEL", {}, EntryKind::All}, {"Äpfel", "äpfelsaft"}},
         {"Chinese text in a remark", {"退款", {}, EntryKind::All}, {"-"}},
@@ -98,8 +100,12 @@ TEST_F(FilteredTableTest, TextPeriodAndKindLetThroughExactlyTheMatchingRows)
         {"wildcards are plain characters", {"%", {}, EntryKind::All}, {"100%纯"}},
         {"underscore too", {"_", {}, EntryKind::All}, {"100%纯"}},
         {"quote in the text", {"'", {}, EntryKind::All}, {}},
-        {"a month, both ends whole days", {"", {day(2008, 1, 1), day(2008, 1, 31)}, EntryKind::All}, {"Coffee", "香烟"}},
-        {"leap day is in February", {"", {day(2008, 2, 1), day(2008, 2, 29)}, EntryKind::All}, {"工资", "Äpfel", "100%纯"}},
+        {"a month, both ends whole days",
+         {"", {day(2008, 1, 1), day(2008, 1, 31)}, EntryKind::All},
+         {"Coffee", "香烟"}},
+        {"leap day is in February",
+         {"", {day(2008, 2, 1), day(2008, 2, 29)}, EntryKind::All},
+         {"工资", "Äpfel", "100%纯"}},
         {"open start", {"", {std::nullopt, day(2007, 12, 31)}, EntryKind::All}, {"äpfelsaft"}},
         {"income", {"", {}, EntryKind::Income}, {"工资", "-"}},
         {"expense in 2008 with a text",
@@ -138,8 +144,9 @@ TEST_F(FilteredTableTest, EveryColumnSortsAsTheEngineOrdersItWithTiesInTableOrde
 
 TEST_F(FilteredTableTest, TotalsAreTheSumsOfTheShownRowsToTheCent)
 {
-    const LedgerFilter filters[] = {
-        {"", {}, EntryKind::All}, {"", {day(2008, 1, 1), day(2008, 12, 31)}, EntryKind::All}, {"", {}, EntryKind::Expense}};
+    const LedgerFilter filters[] = {{"", {}, EntryKind::All},
+                                    {"", {day(2008, 1, 1), day(2008, 12, 31)}, EntryKind::All},
+                                    {"", {}, EntryKind::Expense}};
     for (const LedgerFilter& filter : filters) {
         const auto names = shown(filter);
         double income = 0, expense = 0;
