@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "query/ParameterPrompt.h"
 #include "report/ChartWindow.h"
 #include "store/data/TableDataset.h"
 #include "store/ledger/LedgerColumns.h"
@@ -170,12 +171,14 @@ void QueryWindow::buildResultMenu()
 }
 
 // The grid is bound before the memo, so the memo hears every notice of the statement first.
+// A result without remarks (a total, a grouping) is shown in the grid with the memo empty.
 void QueryWindow::bindDataComponents()
 {
     statementSource_.setDataSet(&statementQuery_);
     form_->resultGrid->setDataSource(&statementSource_);
     form_->remarksMemo->setDataSource(&statementSource_);
     form_->remarksMemo->setDataField(QString::fromUtf8(store::column::kRemarks));
+    form_->remarksMemo->setFieldRequired(false);
     totalSource_.setDataSet(&totalQuery_);
     form_->totalGrid->setDataSource(&totalSource_);
 }
@@ -202,7 +205,31 @@ void QueryWindow::loadItems()
         form_->itemBox->addItem(QString::fromStdString(lookup_.fieldAsString(store::column::kName)));
 }
 
-void QueryWindow::runStatement() { rerun(statementQuery_, form_->statementBox->currentText().toStdString()); }
+void QueryWindow::runStatement()
+{
+    statementQuery_.setActive(false);
+    statementQuery_.sql = {form_->statementBox->currentText().toStdString()};
+    std::optional<store::ParameterTexts> values = askParameters();
+    if (!values)
+        return;
+    statementQuery_.parameterTexts = std::move(*values);
+    statementQuery_.setActive(true);
+}
+
+std::optional<store::ParameterTexts> QueryWindow::askParameters()
+{
+    store::ParameterTexts texts;
+    for (const store::StatementParameter& parameter : statementQuery_.parameters()) {
+        if (!parameterPrompt_)
+            parameterPrompt_ = std::make_unique<ParameterPrompt>(this);
+        std::optional<QString> value = parameterPrompt_->ask(QString::fromStdString(parameter.name));
+        if (!value)
+            return std::nullopt;
+        store::parameterValue(parameter, value->toStdString());  // a wrong value stops here
+        texts.emplace_back(parameter.name, value->toStdString());
+    }
+    return texts;
+}
 
 void QueryWindow::exportResult() { ui::exportDatasetCsv(this, statementQuery_, QStringLiteral("查询结果.csv")); }
 

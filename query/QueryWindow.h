@@ -8,11 +8,13 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "store/data/QueryDataset.h"
 #include "ui/DataSource.h"
 
 class ChartWindow;
+class ParameterPrompt;
 class QResizeEvent;
 namespace store {
 class Connection;
@@ -41,7 +43,10 @@ public:
     // Fills the item list: "全部", then every 名称 of the lookup table from its first row.
     // Throws "Invalid variant type conversion" at a Null name; the names before it stay.
     void loadItems();
-    // "执行(&E)": the statement box's text, unchanged.
+    // "执行(&E)": the statement box's text, unchanged. A statement with parameters asks for
+    // each value in turn first; a value its parameter's type cannot take stops with the
+    // dialect's conversion error, and 取消 stops too: either way nothing runs and the
+    // result stays closed.
     void runStatement();
     // Puts the close button's left edge at its panel's width minus twice the button's width
     // (no lower limit, so a narrow panel puts it partly out of view).
@@ -62,6 +67,8 @@ private:
     void bindDataComponents();
     void connectHandlers();
     void buildResultMenu();
+    // The values of the statement's parameters, asked for in turn; nothing when cancelled.
+    std::optional<store::ParameterTexts> askParameters();
 
     std::unique_ptr<Ui::QueryWindow> form_;
     store::TableDataset& lookup_;
@@ -69,5 +76,6 @@ private:
     store::QueryDataset totalQuery_;      // the total: total grid
     ui::DataSource statementSource_{"DataSource1"};
     ui::DataSource totalSource_{"DataSource2"};
-    std::unique_ptr<ChartWindow> chartWindow_;  // made when first needed
+    std::unique_ptr<ChartWindow> chartWindow_;          // made when first needed
+    std::unique_ptr<ParameterPrompt> parameterPrompt_;  // made when first needed
 };

@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/values/DateText.h"
@@ -19,6 +20,17 @@ struct Args {
     std::vector<std::string> positional;
     std::map<std::string, std::string> options;
     std::set<std::string> flags;
+    std::vector<std::pair<std::string, std::string>> repeated;  // options that may be given again
+
+    // Every value of a repeatable option, in order.
+    std::vector<std::string> all(const std::string& name) const
+    {
+        std::vector<std::string> values;
+        for (const auto& [option, value] : repeated)
+            if (option == name)
+                values.push_back(value);
+        return values;
+    }
 
     bool has(const std::string& flag) const { return flags.count(flag) > 0; }
     std::string option(const std::string& name, const std::string& fallback = "") const
@@ -35,10 +47,10 @@ struct Args {
     }
 };
 
-// valueOptions take the next argument; flagOptions stand alone; anything else starting
-// with "--" is a usage error.
+// valueOptions take the next argument; flagOptions stand alone; repeatedOptions take the
+// next argument each time they are given; anything else starting with "--" is a usage error.
 inline Args parseArgs(const std::vector<std::string>& argv, const std::set<std::string>& valueOptions,
-                      const std::set<std::string>& flagOptions)
+                      const std::set<std::string>& flagOptions, const std::set<std::string>& repeatedOptions = {})
 {
     Args a;
     for (std::size_t i = 0; i < argv.size(); ++i) {
@@ -48,6 +60,10 @@ inline Args parseArgs(const std::vector<std::string>& argv, const std::set<std::
                 if (i + 1 >= argv.size())
                     throw UsageError(s + " needs a value");
                 a.options[s] = argv[++i];
+            } else if (repeatedOptions.count(s)) {
+                if (i + 1 >= argv.size())
+                    throw UsageError(s + " needs a value");
+                a.repeated.emplace_back(s, argv[++i]);
             } else if (flagOptions.count(s)) {
                 a.flags.insert(s);
             } else {

@@ -28,13 +28,28 @@ int init(const std::vector<std::string>& argv, std::ostream&)
     return 0;
 }
 
+// --param NAME=VALUE, as many as given: the values of the statement's parameters.
+store::ParameterTexts parameterOptions(const Args& a)
+{
+    store::ParameterTexts texts;
+    for (const std::string& pair : a.all("--param")) {
+        std::size_t equals = pair.find('=');
+        if (equals == std::string::npos || equals == 0)
+            throw UsageError("--param takes NAME=VALUE");
+        texts.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+    }
+    return texts;
+}
+
 int sql(const std::vector<std::string>& argv, std::ostream& out)
 {
-    Args a = parseArgs(argv, {"--password", "--password-file"}, {"--csv"});
+    Args a = parseArgs(argv, {"--password", "--password-file"}, {"--csv"}, {"--param"});
     std::string file = onlyFile(a, 2);
+    store::ParameterTexts parameters = parameterOptions(a);
     OpenLedger open = openLedger(a, file);
     store::QueryDataset query("DAOQuery1", &open.ledger->connection());
     query.sql = {a.positional[1]};
+    query.parameterTexts = std::move(parameters);
     // Rows go out as the engine steps them: nothing is kept, and no keyset is read.
     std::unique_ptr<store::ResultReader> rows = query.readForward();
     a.has("--csv") ? printCsv(*rows, out) : printAligned(*rows, out);

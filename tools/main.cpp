@@ -14,7 +14,7 @@ namespace {
 const char* const kUsage =
     "usage:\n"
     "  plumeth-cli init [PASSWORD] [--demo] FILE\n"
-    "  plumeth-cli sql [PASSWORD] [--csv] FILE STATEMENT\n"
+    "  plumeth-cli sql [PASSWORD] [--csv] [--param NAME=VALUE ...] FILE STATEMENT\n"
     "  plumeth-cli add [PASSWORD] FILE --name TEXT --unit TEXT --price TEXT --quantity TEXT\n"
     "                  [--subtotal TEXT] [--income] [--remarks TEXT] [--date yyyy-m-d]\n"
     "  plumeth-cli total [PASSWORD] FILE [--item TEXT] --from yyyy-m-d --to yyyy-m-d\n"

@@ -59,7 +59,7 @@ void DataMemo::dataEvent(DataEvent event)
     store::Dataset* ds = boundDataSet();
     if (event == DataEvent::Opened) {
         fieldFound_ = ds && ds->findField(field_.toStdString()) >= 0;
-        if (!fieldFound_) {
+        if (!fieldFound_ && fieldRequired_) {
             showField();
             updateReadOnly();
             throw store::DatabaseError(objectName().toStdString() + ": Field '" + field_.toStdString() + "' not found");

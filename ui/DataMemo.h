@@ -22,6 +22,12 @@ public:
     void setDataField(const QString& name);
     QString dataField() const { return field_; }
 
+    // Whether a dataset without the field is an error (the default). When it is not, such a
+    // dataset leaves the memo empty and read-only without a word, and the controls bound
+    // before the memo still hear that it opened.
+    void setFieldRequired(bool on) { fieldRequired_ = on; }
+    bool fieldRequired() const { return fieldRequired_; }
+
     // The memo's own ReadOnly setting; off by default. The memo is also read-only while the
     // dataset is closed, cannot be modified, or lacks the field.
     void setDataReadOnly(bool on);
@@ -42,6 +48,7 @@ private:
 
     QString field_;
     bool fieldFound_ = false;
+    bool fieldRequired_ = true;
     bool dataReadOnly_ = false;
     bool loading_ = false;  // the text is being set from the field
     bool writing_ = false;  // the field is being set from the text

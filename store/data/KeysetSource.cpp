@@ -32,7 +32,7 @@ void bindAll(Statement& st, const std::vector<Value>& values)
 }  // namespace
 
 KeysetSource::KeysetSource(Connection& connection, std::string table, const std::string& keysetSql,
-                           const std::string& rowSql, const std::vector<std::string>& parameterValues)
+                           const std::string& rowSql, const std::vector<Value>& parameterValues)
     : connection_(connection), table_(std::move(table))
 {
     rowStmt_ = std::make_unique<Statement>(connection_.handle(), rowSql);

@@ -20,7 +20,7 @@ class Statement;
 class KeysetSource : public RowSource {
 public:
     KeysetSource(Connection& connection, std::string table, const std::string& keysetSql, const std::string& rowSql,
-                 const std::vector<std::string>& parameterValues);
+                 const std::vector<Value>& parameterValues);
     ~KeysetSource() override;
     bool updatable() const override { return true; }
     long long knownRows() const override { return rowids_.size(); }

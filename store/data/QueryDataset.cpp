@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "store/data/CrosstabQuery.h"
 #include "store/data/KeysetSource.h"
 #include "store/data/ResultReader.h"
 #include "store/data/SchemaReader.h"
@@ -30,10 +31,12 @@ bool scansInRowidOrder(sqlite3* db, const std::string& sql)
     return scan && steps == 1;
 }
 
-// A parameter without a value is handed over as the text "0".
-std::vector<std::string> parameterValues(const Translation& t)
+std::vector<StatementParameter> parametersOf(const Translation& t)
 {
-    return std::vector<std::string>(t.parameters.size(), "0");
+    std::vector<StatementParameter> parameters;
+    for (std::size_t i = 0; i < t.parameters.size(); ++i)
+        parameters.push_back({t.parameters[i], t.parameterTypes[i]});
+    return parameters;
 }
 
 }  // namespace
@@ -42,10 +45,34 @@ Translation QueryDataset::translate()
 {
     PreparedStatement prepared = prepareStatement(sql, macroChar);
     prepared_ = prepared.text;
-    // Refuses anything but one SELECT; types its columns from the file's tables.
-    Translation t = translateStatement(prepared.text, schemaCache_.of(connection()->cursorHandle()));
+    sqlite3* db = connection()->cursorHandle();
+    // Refuses anything but one SELECT (or crosstab); types its columns from the file's tables.
+    Translation t;
+    if (isCrosstab(prepared.text)) {
+        const CrosstabPlan plan = planCrosstab(prepared.text, schemaCache_.of(db));
+        t = crosstabOnFile(db, plan, parameterValues(plan.grouped));
+    } else {
+        t = translateStatement(prepared.text, schemaCache_.of(db));
+    }
     engineText_ = t.sql;
     return t;
+}
+
+std::vector<StatementParameter> QueryDataset::parameters()
+{
+    if (!connection())
+        throw ConfigurationError("Cannot perform this operation without Database property");
+    connection()->open();
+    PreparedStatement prepared = prepareStatement(sql, macroChar);
+    const Schema& schema = schemaCache_.of(connection()->cursorHandle());
+    if (isCrosstab(prepared.text))
+        return parametersOf(planCrosstab(prepared.text, schema).grouped);
+    return parametersOf(translateStatement(prepared.text, schema));
+}
+
+std::vector<Value> QueryDataset::parameterValues(const Translation& t) const
+{
+    return parameterBindings(parametersOf(t), parameterTexts);
 }
 
 std::unique_ptr<RowSource> QueryDataset::openSource()

@@ -5,6 +5,7 @@
 
 #include "store/data/Dataset.h"
 #include "store/data/SchemaReader.h"
+#include "store/values/ParameterValues.h"
 
 namespace store {
 
@@ -19,6 +20,15 @@ public:
     // The statement, one text per line. Changing it does not close or open the dataset.
     std::vector<std::string> sql;
     char macroChar = '%';
+    // Typed values of the statement's parameters, by name. Each is converted by its
+    // parameter's declared type and bound when the dataset opens; a parameter without a
+    // value makes the open fail with "Too few parameters. Expected N.".
+    ParameterTexts parameterTexts;
+
+    // The parameters the statement asks for, in the order they are numbered (declared ones
+    // first). Reads the statement only: nothing is run, the dataset is neither opened nor
+    // closed. Throws as open() does for a statement that cannot be read.
+    std::vector<StatementParameter> parameters();
 
     // The text the last open handed on after preparation, before translation.
     const std::string& preparedText() const { return prepared_; }
@@ -37,6 +47,8 @@ protected:
 private:
     // Prepares and translates the statement, refusing anything but one SELECT.
     Translation translate();
+    // The bound values of `t`'s parameters; throws as parameterBindings does.
+    std::vector<Value> parameterValues(const Translation& t) const;
 
     std::string prepared_;
     std::string engineText_;

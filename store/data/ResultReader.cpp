@@ -5,8 +5,7 @@
 
 namespace store {
 
-ResultReader::ResultReader(Connection& connection, const std::string& sql,
-                           const std::vector<std::string>& parameterValues,
+ResultReader::ResultReader(Connection& connection, const std::string& sql, const std::vector<Value>& parameterValues,
                            const std::vector<std::optional<FieldDef>>& plannedFields)
 {
     stmt_ = std::make_unique<Statement>(connection.cursorHandle(), sql);
@@ -16,7 +15,7 @@ ResultReader::ResultReader(Connection& connection, const std::string& sql,
 }
 
 ResultReader::ResultReader(Connection& connection, const std::string& keysetSql, const std::string& rowSql,
-                           const std::vector<std::string>& parameterValues)
+                           const std::vector<Value>& parameterValues)
 {
     sqlite3* db = connection.cursorHandle();
     rowStmt_ = std::make_unique<Statement>(db, rowSql);

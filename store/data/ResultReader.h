@@ -21,13 +21,13 @@ public:
     // gives each result column's field as the statement gives it (see describeColumns in
     // Statement.h). Throws EngineError when the engine refuses the statement or its first
     // row, StatementError when the statement would change anything.
-    ResultReader(Connection& connection, const std::string& sql, const std::vector<std::string>& parameterValues,
+    ResultReader(Connection& connection, const std::string& sql, const std::vector<Value>& parameterValues,
                  const std::vector<std::optional<FieldDef>>& plannedFields = {});
     // Reads the rows of one table whose rowids `keysetSql` gives, in its order, each through
     // `rowSql` (whose one parameter is the rowid): for an updatable statement that the engine
     // would otherwise read in another order than its keyset's. Throws as above.
     ResultReader(Connection& connection, const std::string& keysetSql, const std::string& rowSql,
-                 const std::vector<std::string>& parameterValues);
+                 const std::vector<Value>& parameterValues);
     ~ResultReader();
     ResultReader(const ResultReader&) = delete;
     ResultReader& operator=(const ResultReader&) = delete;

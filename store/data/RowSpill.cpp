@@ -111,9 +111,10 @@ void RowSpill::flush()
     execSql(db_, "COMMIT");
 }
 
+// Reading inside the open write sees its rows: ending it here would write a half-filled
+// page for every read of a row just appended.
 void RowSpill::read(long long first, long long count, const std::function<void(sqlite3_stmt*)>& visit)
 {
-    flush();
     select_->bind(1, Value{static_cast<std::int64_t>(first + 1)});  // rowids count from 1
     select_->bind(2, Value{static_cast<std::int64_t>(count)});
     try {

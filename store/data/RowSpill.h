@@ -24,7 +24,8 @@ public:
     RowSpill& operator=(const RowSpill&) = delete;
 
     // Appends the values of `columns` of the row that `from` stands on, exactly as the engine
-    // holds them. Appends are gathered in one write until flush() or a read. Throws EngineError.
+    // holds them. Appends are gathered in one write until flush(); reads see them at once,
+    // without ending the write. Throws EngineError.
     void append(sqlite3_stmt* from, const std::vector<int>& columns);
     // Ends the write that gathers the appends. Throws EngineError.
     void flush();

@@ -8,8 +8,7 @@
 
 namespace store {
 
-StreamSource::StreamSource(Connection& connection, const std::string& sql,
-                           const std::vector<std::string>& parameterValues,
+StreamSource::StreamSource(Connection& connection, const std::string& sql, const std::vector<Value>& parameterValues,
                            const std::vector<std::optional<FieldDef>>& plannedFields)
     : reader_(std::make_unique<ResultReader>(connection, sql, parameterValues, plannedFields))
 {
@@ -33,9 +32,21 @@ void StreamSource::fetch(long long upTo)
             if (!spill_)
                 spill_ = std::make_unique<RowSpill>(static_cast<int>(fields_.size()));
             spill_->append(reader_->statement().get(), reader_->columns());
+            keepInPage(known_);
         }
         ++known_;
     }
+}
+
+void StreamSource::keepInPage(long long row)
+{
+    const long long index = (row - kFirstRows) / kPageRows;
+    const auto offset = static_cast<std::size_t>(row - kFirstRows - index * kPageRows);
+    for (Page& page : pages_)
+        if (page.index == index && page.rows.size() == offset) {
+            page.rows.push_back(reader_->row());
+            return;
+        }
 }
 
 const std::vector<Value>& StreamSource::spilledRow(long long row)

@@ -29,7 +29,7 @@ public:
 
     // `plannedFields`: the field of each result column as the statement gives it (see
     // describeColumns in Statement.h).
-    StreamSource(Connection& connection, const std::string& sql, const std::vector<std::string>& parameterValues,
+    StreamSource(Connection& connection, const std::string& sql, const std::vector<Value>& parameterValues,
                  const std::vector<std::optional<FieldDef>>& plannedFields = {});
     ~StreamSource() override;
     bool updatable() const override { return false; }
@@ -45,6 +45,9 @@ private:
         std::vector<std::vector<Value>> rows;
     };
     const std::vector<Value>& spilledRow(long long row);
+    // A row just spilled joins its page when that page is kept and ends just before it, so
+    // that reading row by row never reads a page back for each new row.
+    void keepInPage(long long row);
 
     std::unique_ptr<ResultReader> reader_;  // until every row has been read
     long long known_ = 0;

@@ -42,7 +42,7 @@ std::unique_ptr<RowSource> TableDataset::openSource()
     std::string keyset = quoteName(tableName_ + "_keyset");
     std::string keysetSql = hasKeysetRuns(db, table, keyset) ? "SELECT first, count FROM " + keyset + " ORDER BY first"
                                                              : "SELECT rowid FROM " + table + " ORDER BY rowid";
-    return std::make_unique<KeysetSource>(*connection(), tableName_, keysetSql, rowSql, std::vector<std::string>{});
+    return std::make_unique<KeysetSource>(*connection(), tableName_, keysetSql, rowSql, std::vector<Value>{});
 }
 
 }  // namespace store

@@ -145,7 +145,7 @@ std::string quoteName(const std::string& name)
     return out + "\"";
 }
 
-void bindParameters(Statement& st, const std::vector<std::string>& values)
+void bindParameters(Statement& st, const std::vector<Value>& values)
 {
     for (std::size_t i = 0; i < values.size(); ++i)
         st.bind(static_cast<int>(i + 1), values[i]);

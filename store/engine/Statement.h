@@ -42,8 +42,8 @@ Value readColumn(sqlite3_stmt* stmt, int col, const FieldDef& def);
 // The value as it is handed to the engine for a field of `def`'s kind.
 Value toEngineValue(const FieldDef& def, const Value& v);
 std::string quoteName(const std::string& name);
-// Binds texts to parameters 1, 2, ... in order.
-void bindParameters(Statement& st, const std::vector<std::string>& values);
+// Binds values to parameters 1, 2, ... in order.
+void bindParameters(Statement& st, const std::vector<Value>& values);
 // Statements made from users' text may only read: a second guard behind the translator.
 // Throws StatementError otherwise.
 void requireReadOnly(const Statement& st);

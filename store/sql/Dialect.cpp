@@ -145,12 +145,12 @@ void Parser::parseParameterDeclaration(std::vector<std::string>& parameters)
         if (peek().kind != SqlTokenKind::QuotedName && peek().kind != SqlTokenKind::Name)
             syntaxError();
         const std::string name = take().text;
-        if (std::find(parameters_.begin(), parameters_.end(), upperAscii(name)) == parameters_.end()) {
-            parameters_.push_back(upperAscii(name));
-            parameters.push_back(name);
-        }
+        std::string type;
         while (peek().kind == SqlTokenKind::Name) {
-            take();
+            if (type.empty())
+                type = upperAscii(take().text);
+            else
+                take();
             if (!acceptSymbol("("))
                 continue;
             if (peek().kind != SqlTokenKind::Number)
@@ -158,8 +158,10 @@ void Parser::parseParameterDeclaration(std::vector<std::string>& parameters)
             take();
             expectSymbol(")");
         }
+        declareParameter(name, type);
     } while (acceptSymbol(","));
     expectSymbol(";");
+    parameters = parameterNames_;
 }
 
 void Parser::expectStatementEnd()
@@ -223,6 +225,8 @@ Translation translateStatement(std::string_view accessSql, const Schema& schema)
     const Query query = parser.parseQuery();
     parser.expectStatementEnd();
     translation.sql = query.sql;
+    translation.parameters = parser.parameterNames();
+    translation.parameterTypes = parser.parameterTypes();
     if (query.columnsKnown)
         for (const ScopeColumn& column : query.columns)
             translation.fields.push_back(column.field);

@@ -22,9 +22,13 @@ struct Translation {
     bool updatable = false;
     // Updatable only: the table named in FROM, as written, without brackets.
     std::string table;
-    // The names declared by PARAMETERS, in order, each once; parameter i (0-based)
-    // is ?(i+1) in sql and keysetSql.
+    // The parameters, each once: the names declared by PARAMETERS in order, then every
+    // bracketed name that is no column of the tables the statement reads (all of them known
+    // to the schema), in order of appearance outside ORDER BY. Parameter i (0-based) is
+    // ?(i+1) in sql and keysetSql.
     std::vector<std::string> parameters;
+    // The declared type of each parameter, upper-cased ("DOUBLE", "TEXT"); empty for none.
+    std::vector<std::string> parameterTypes;
     // Updatable only: one column, the rowids of the selected rows, in the
     // statement's order and under its WHERE, ORDER BY and TOP; same parameters as sql.
     std::string keysetSql;

@@ -13,6 +13,13 @@ namespace {
 
 using Args = std::vector<Expr>;
 
+// A value of the Single type: its text has 7 significant digits.
+Expr singleValue(Expr e)
+{
+    e.single = true;
+    return e;
+}
+
 // `function(sql...)` of type `type`, carrying the free columns of `args`.
 Expr call(std::string_view function, const std::vector<std::string>& sqls, Type type, const Args& args)
 {
@@ -48,6 +55,8 @@ std::string hint(const Expr& e)
         return "'b'";
     if (isMoment(e.type))
         return "'d'";
+    if (e.single)
+        return "'s'";
     return "''";
 }
 
@@ -238,7 +247,7 @@ const CallRow kCalls[] = {
     {"CInt", 1, 1, [](const Args& a) { return call(fn::kCInt, {v(a[0])}, Type::Integer, a); }},
     {"CLng", 1, 1, [](const Args& a) { return call(fn::kCLng, {v(a[0])}, Type::Integer, a); }},
     {"CByte", 1, 1, [](const Args& a) { return call(fn::kCByte, {v(a[0])}, Type::Integer, a); }},
-    {"CSng", 1, 1, [](const Args& a) { return call(fn::kCSng, {v(a[0])}, Type::Float, a); }},
+    {"CSng", 1, 1, [](const Args& a) { return singleValue(call(fn::kCSng, {v(a[0])}, Type::Float, a)); }},
     {"CDbl", 1, 1, [](const Args& a) { return call(fn::kCDbl, {v(a[0])}, Type::Float, a); }},
     {"CCur", 1, 1, [](const Args& a) { return call(fn::kCCur, {v(a[0])}, Type::Currency, a); }},
     {"CBool", 1, 1, [](const Args& a) { return call(fn::kCBool, {v(a[0])}, Type::Boolean, a); }},
@@ -290,6 +299,9 @@ const CallRow* findCall(std::string_view name, int argCount)
     for (const CallRow& row : kCalls)
         if (sameName(name, row.name) && argCount >= row.minArgs && argCount <= row.maxArgs)
             return &row;
+    for (const CallRow& row : wordCalls())
+        if (sameName(name, row.name) && argCount >= row.minArgs && argCount <= row.maxArgs)
+            return &row;
     return nullptr;
 }
 
@@ -297,8 +309,9 @@ std::span<const CallRow> callRows() { return kCalls; }
 
 bool isKnownFunction(std::string_view name)
 {
-    return std::any_of(std::begin(kCalls), std::end(kCalls),
-                       [&](const CallRow& row) { return sameName(name, row.name); });
+    const auto named = [&](const CallRow& row) { return sameName(name, row.name); };
+    return std::any_of(std::begin(kCalls), std::end(kCalls), named) ||
+           std::any_of(wordCalls().begin(), wordCalls().end(), named);
 }
 
 }  // namespace store::dialect

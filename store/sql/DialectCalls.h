@@ -24,5 +24,8 @@ const CallRow* findCall(std::string_view name, int argCount);
 bool isKnownFunction(std::string_view name);
 // Every row, in the table's order.
 std::span<const CallRow> callRows();
+// The rows of Replace, InStrRev, StrComp, StrConv, MonthName, WeekdayName, Partition and the
+// Format... functions (DialectWordCalls.cpp), which findCall and isKnownFunction also search.
+const std::vector<CallRow>& wordCalls();
 
 }  // namespace store::dialect

@@ -364,7 +364,13 @@ Expr Parser::parseComparison()
     for (;;) {
         if (isComparisonSymbol(peek())) {
             const std::string op = take().text;
+            if ((isWord("ANY") || isWord("SOME") || isWord("ALL")) && isSymbol("(", 1)) {
+                Expr e = parseQuantified(left.take(), op);
+                left = LeftChain(std::move(e));
+                continue;
+            }
             Expr right = parseConcat();
+            requireMatchingKinds(*left, right);
             if (isMoment(left->type) && !isMoment(right.type))
                 right = asMoment(right);
             else if (isMoment(right.type) && !isMoment(left->type))
@@ -432,6 +438,8 @@ Expr Parser::parseBetween(Expr left, bool negated)
     Expr low = parseConcat();
     expectWord("AND");
     Expr high = parseConcat();
+    requireMatchingKinds(left, low);
+    requireMatchingKinds(left, high);
     if (isMoment(left.type))
         low = asMoment(low), high = asMoment(high);
     const bool text = isTextual(left.type) || isTextual(low.type) || isTextual(high.type);
@@ -469,6 +477,7 @@ Expr Parser::parseIn(Expr left, bool negated)
         bool allCaseless = true;
         do {
             Expr item = parseExpression();
+            requireMatchingKinds(left, item);
             if (isMoment(left.type))
                 item = asMoment(item);
             allCaseless = allCaseless && isCaselessLiteral(item);
@@ -517,6 +526,7 @@ Expr Parser::parseAdd()
     while (isSymbol("+") || isSymbol("-")) {
         const bool plus = take().text == "+";
         const Expr right = parseMod();
+        requireMatchingKinds(*left, right, true);
         plus ? addInto(left, right) : subtractInto(left, right);
     }
     return covered(left.take());
@@ -526,16 +536,22 @@ Expr Parser::parseAdd()
 Expr Parser::parseMod()
 {
     LeftChain left(parseIntegerDivision());
-    while (acceptWord("MOD"))
-        registeredInto(left, fn::kMod, parseIntegerDivision(), Type::Integer);
+    while (acceptWord("MOD")) {
+        const Expr right = parseIntegerDivision();
+        requireMatchingKinds(*left, right, true);
+        registeredInto(left, fn::kMod, right, Type::Integer);
+    }
     return covered(left.take());
 }
 
 Expr Parser::parseIntegerDivision()
 {
     LeftChain left(parseMul());
-    while (acceptSymbol("\\"))
-        registeredInto(left, fn::kIntegerDivide, parseMul(), Type::Integer);
+    while (acceptSymbol("\\")) {
+        const Expr right = parseMul();
+        requireMatchingKinds(*left, right, true);
+        registeredInto(left, fn::kIntegerDivide, right, Type::Integer);
+    }
     return covered(left.take());
 }
 
@@ -546,6 +562,7 @@ Expr Parser::parseMul()
     for (;;) {
         if (acceptSymbol("*")) {
             const Expr right = parseUnary();
+            requireMatchingKinds(*left, right, true);
             const Type type = numericLike(*left) && numericLike(right) ? arithmeticType(*left, right) : Type::Float;
             left.number();
             left.parenthesizeBelow(kMul);
@@ -553,7 +570,9 @@ Expr Parser::parseMul()
             left.becomes(type, kMul);
             left.absorb(right);
         } else if (acceptSymbol("/")) {
-            registeredInto(left, fn::kDivide, parseUnary(), Type::Float);
+            const Expr right = parseUnary();
+            requireMatchingKinds(*left, right, true);
+            registeredInto(left, fn::kDivide, right, Type::Float);
         } else {
             return covered(left.take());
         }

@@ -60,6 +60,7 @@ struct Expr {
     bool isInteger = false;           // a lone unsigned integer literal
     bool isLeaf = false;              // a column, a literal or a parameter: may be written twice
     bool hasAggregate = false;        // holds a total (Sum, Count, ...) of this query level
+    bool single = false;              // a Single (CSng, a Single column or parameter): 7 digits as text
     std::vector<ColumnRef> freeColumns;
 };
 
@@ -69,6 +70,7 @@ struct ScopeColumn {
     Type type = Type::Unknown;      // Other for a column the datasets leave out
     std::optional<FieldDef> field;  // nullopt: left out of the dataset
     std::string sql;                // how the enclosing query names it
+    bool single = false;            // declared Single: its text has 7 significant digits
 };
 
 // A table, view or subquery of a FROM clause.
@@ -98,6 +100,7 @@ struct SelectItem {
 struct OrderTerm {
     Expr expr;
     bool descending = false;
+    std::string written;  // the term's tokens as the user wrote them, one blank apart
 };
 
 // One SELECT ... FROM ... WHERE ... GROUP BY ... HAVING, without ORDER BY.
@@ -115,6 +118,9 @@ struct Core {
     bool singleTable = false;
     std::string tableName;   // as written, unquoted
     std::string rowidOwner;  // the table's alias or name, quoted
+    // A RIGHT JOIN was written as the mirrored LEFT JOIN: * names each table in turn, so
+    // that the columns keep the order in which the tables were written.
+    bool mirroredJoin = false;
     // The select list as the engine reads it; `collated` orders texts of the list in the
     // dialect's text order (for DISTINCT and UNION).
     std::string selectList(bool collated) const;
@@ -124,10 +130,11 @@ struct Core {
 
 // What a FROM clause holds, for the updatable test.
 struct FromFacts {
-    int tables = 0;        // tables named
-    bool complex = false;  // a join, a subquery or parentheses
-    std::string name;      // the last table named, unquoted
-    std::string owner;     // its alias or name, quoted
+    int tables = 0;         // tables named
+    bool complex = false;   // a join, a subquery or parentheses
+    std::string name;       // the last table named, unquoted
+    std::string owner;      // its alias or name, quoted
+    bool mirrored = false;  // a RIGHT JOIN was written as the mirrored LEFT JOIN
 };
 
 struct Query {
@@ -155,6 +162,14 @@ public:
 
     // Expressions (DialectExpressions.cpp).
     Expr parseExpression();
+    // An expression of WHERE, HAVING or ON, where a mismatch of kinds is worded as the
+    // criteria's (DialectChecks.cpp).
+    Expr parseCriteria();
+    // Refuses `a` and `b` in one comparison (or, with `arithmetic`, one + - * / \ Mod ^) when
+    // their kinds never meet: a text with a number, a Yes/No or a date. A text literal that
+    // reads as a date meets a date; one that reads as a number may stand in arithmetic.
+    // Throws StatementError.
+    void requireMatchingKinds(const Expr& a, const Expr& b, bool arithmetic = false) const;
 
     // Tokens (Dialect.cpp).
     const SqlToken& peek(std::size_t ahead = 0) const;
@@ -209,6 +224,11 @@ public:
     // Refuses an engine text longer than the reader allows.
     static void checkLength(const std::string& sql);
 
+    // The parameters read so far: names as first written and declared types (upper-cased,
+    // empty when none), in the order of their numbers (DialectParameters.cpp).
+    const std::vector<std::string>& parameterNames() const { return parameterNames_; }
+    const std::vector<std::string>& parameterTypes() const { return parameterTypes_; }
+
     // The current query level's aggregate flag, set by a total.
     void sawAggregate()
     {
@@ -240,6 +260,8 @@ private:
     Expr parseComparison();
     Expr parseLike(Expr left, bool negated);
     Expr parseIn(Expr left, bool negated);
+    // `left op ANY|SOME|ALL (SELECT ...)`, the keyword next (DialectQuantified.cpp).
+    Expr parseQuantified(Expr left, const std::string& op);
     Expr parseBetween(Expr left, bool negated);
     Expr parseConcat();
     Expr parseAdd();
@@ -256,11 +278,22 @@ private:
     Expr resolveColumn(const std::string& qualifier, const std::string& name, std::string sql) const;
     // A grouped expression stands for its group: its columns are no longer free.
     Expr covered(Expr e) const;
+    // Parameters (DialectParameters.cpp). Declares `name` of `type` once; its index.
+    std::size_t declareParameter(const std::string& name, const std::string& type);
+    // The parameter `name` as an expression typed by its declaration.
+    Expr parameterReference(std::size_t index) const;
+    // A bracketed name that no table the statement reads has, all of them being known:
+    // an undeclared parameter. nullopt for a column, an unknown table, or in ORDER BY.
+    std::optional<Expr> undeclaredParameter(const std::string& name);
 
     std::vector<SqlToken> tokens_;
     const Schema& schema_;
     std::size_t pos_ = 0;
-    std::vector<std::string> parameters_;            // declared names, upper-cased
+    std::vector<std::string> parameters_;  // parameter names, upper-cased
+    std::vector<std::string> parameterNames_;
+    std::vector<std::string> parameterTypes_;
+    bool criteria_ = false;                          // reading WHERE, HAVING or ON
+    bool readingOrder_ = false;                      // ORDER BY names result columns: no parameters there
     bool* aggregateSeen_ = nullptr;                  // the aggregate flag of the query level being read
     const Scope* scope_ = nullptr;                   // the names that the expression being read can reach
     const std::vector<Expr>* groupTerms_ = nullptr;  // GROUP BY of the query level being read
@@ -281,6 +314,9 @@ struct ResolvedTerm {
 
 // `columns` are the query's result columns.
 ResolvedTerm resolveTerm(const OrderTerm& term, const Core& core, const std::vector<ScopeColumn>& columns);
+// Under DISTINCT a row is ordered only by what it shows: refuses a term `key` of `core`'s
+// ORDER BY that is no column of its select list (DialectChecks.cpp). Throws StatementError.
+void requireShownUnderDistinct(const OrderTerm& term, const ResolvedTerm& key, const Core& core);
 // TOP n [PERCENT] of `core` as the engine's LIMIT expression, keeping the rows tied with
 // the last one on the ORDER BY `keys`.
 std::string topLimit(const Core& core, const std::vector<ResolvedTerm>& keys, const std::vector<bool>& descending);
@@ -324,6 +360,9 @@ bool isCaselessLiteral(const Expr& e);
 // The expression brought to a date for a comparison with a date: date texts and numbers.
 Expr asMoment(const Expr& e);
 
+// Whether a declared column or parameter type is Single ("SINGLE", "REAL", "IEEESINGLE",
+// "FLOAT4"), whose values convert to text with 7 significant digits (DialectParameters.cpp).
+bool isSingleType(std::string_view declaredType);
 // Writes `name` as an engine identifier.
 std::string quoteName(std::string_view name);
 // Writes `value` as an engine text literal.

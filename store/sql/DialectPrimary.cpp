@@ -86,11 +86,10 @@ Expr Parser::parseNameReference()
     const bool qualified = isSymbol(".") || isSymbol("!");
     if (first.kind == SqlTokenKind::QuotedName && !qualified) {
         const auto found = std::find(parameters_.begin(), parameters_.end(), upperAscii(first.text));
-        if (found != parameters_.end()) {
-            Expr e = make("?" + std::to_string(found - parameters_.begin() + 1));
-            e.isLeaf = true;
-            return e;
-        }
+        if (found != parameters_.end())
+            return parameterReference(static_cast<std::size_t>(found - parameters_.begin()));
+        if (std::optional<Expr> parameter = undeclaredParameter(first.text))
+            return *parameter;
     }
     if (!qualified) {
         Expr e = resolveColumn("", first.text, quoteName(first.text));
@@ -138,6 +137,7 @@ Expr Parser::resolveColumn(const std::string& qualifier, const std::string& name
                     continue;
                 e.type = column.type;
                 e.field = column.field;
+                e.single = column.single;
                 return e;
             }
         }

@@ -152,6 +152,8 @@ OrderClause orderClause(Query& query)
         order.terms.push_back(sql + (term.descending ? " DESC" : ""));
         if (compound)
             continue;
+        if (first.distinct)
+            requireShownUnderDistinct(term, key, first);
         if ((first.aggregate || !first.groupBy.empty() || query.orderAggregate) && !key.namesColumn)
             requireGrouped(term.expr, first.groupTerms);
         order.keys.push_back(key);
@@ -250,7 +252,7 @@ Core Parser::parseCore()
         parseFrom(core);
     if (acceptWord("WHERE")) {
         aggregateSeen_ = nullptr;
-        const Expr where = parseExpression();
+        const Expr where = parseCriteria();
         if (where.hasAggregate)
             throw StatementError("A total such as Sum or Count cannot stand in WHERE: use HAVING");
         core.where = where.sql;
@@ -260,7 +262,7 @@ Core Parser::parseCore()
         parseGroupBy(core);
     groupTerms_ = &core.groupTerms;
     if (acceptWord("HAVING")) {
-        core.havingExpr = parseExpression();
+        core.havingExpr = parseCriteria();
         core.having = core.havingExpr->sql;
     }
     const std::size_t clausesEnd = pos_;
@@ -305,6 +307,19 @@ void Parser::parseSelectList(Core& core)
     while (acceptSymbol(","));
 }
 
+// * over a mirrored join: each table's columns in the order the tables were written.
+static std::string starsInWrittenOrder(const Scope& scope)
+{
+    std::vector<std::string> stars;
+    for (const ScopeTable& table : scope.tables) {
+        const std::string& owner = table.alias.empty() ? table.name : table.alias;
+        if (owner.empty())
+            return "*";  // a subquery without a name: the engine's order
+        stars.push_back(quoteName(owner) + ".*");
+    }
+    return joined(stars, ", ");
+}
+
 // *, table.*, or an expression with an optional alias. Jet names an expression without
 // alias Expr1000, Expr1001, ... after its place in the list.
 SelectItem Parser::parseSelectItem(const Core& core, std::size_t position)
@@ -319,6 +334,8 @@ SelectItem Parser::parseSelectItem(const Core& core, std::size_t position)
             owner = take().text, take();
         take();
         item.starSql = owner.empty() ? "*" : quoteName(owner) + ".*";
+        if (owner.empty() && core.mirroredJoin)
+            item.starSql = starsInWrittenOrder(core.scope);
         bool found = false;
         for (const ScopeTable& table : core.scope.tables) {
             if (!owner.empty() && !sameName(owner, table.alias.empty() ? table.name : table.alias))
@@ -364,10 +381,18 @@ std::vector<OrderTerm> Parser::parseOrderBy()
 {
     expectWord("ORDER");
     expectWord("BY");
+    readingOrder_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{readingOrder_};
     std::vector<OrderTerm> terms;
     do {
         OrderTerm term;
+        const std::size_t start = pos_;
         term.expr = parseExpression();
+        for (std::size_t t = start; t < pos_; ++t)
+            term.written += (t > start ? " " : "") + tokens_[t].text;
         if (acceptWord("DESC"))
             term.descending = true;
         else
@@ -377,7 +402,7 @@ std::vector<OrderTerm> Parser::parseOrderBy()
     return terms;
 }
 
-// GROUP BY terms group texts in the dialect's text order.
+// GROUP BY terms group texts in the dialect's text order, by a key made once per row.
 void Parser::parseGroupBy(Core& core)
 {
     expectWord("BY");
@@ -386,7 +411,7 @@ void Parser::parseGroupBy(Core& core)
         Expr term = parseExpression();
         if (term.hasAggregate)
             throw StatementError("GROUP BY cannot group by a total such as Sum or Count");
-        parts.push_back(isTextual(term.type) ? collated(term) : valueSql(term));
+        parts.push_back(isTextual(term.type) ? std::string(fn::kTextKey) + "(" + valueSql(term) + ")" : valueSql(term));
         core.groupTerms.push_back(std::move(term));
     } while (acceptSymbol(","));
     core.groupBy = joined(parts, ", ");
@@ -405,12 +430,15 @@ void Parser::parseFrom(Core& core)
     core.singleTable = items.size() == 1 && facts.tables == 1 && !facts.complex;
     core.tableName = facts.name;
     core.rowidOwner = facts.owner;
+    core.mirroredJoin = facts.mirrored;
 }
 
-// A table reference followed by any number of joins.
+// A table reference followed by any number of joins. The engine has no RIGHT JOIN:
+// "a RIGHT JOIN b ON c" is written "b LEFT JOIN a ON c", the joins before it in parentheses.
 std::string Parser::parseFromItem(FromFacts& facts, Scope& scope)
 {
     std::string sql = parseTableReference(facts, scope);
+    bool joined = false;
     for (;;) {
         std::string join;
         if (acceptWord("INNER") || isWord("JOIN")) {
@@ -418,8 +446,9 @@ std::string Parser::parseFromItem(FromFacts& facts, Scope& scope)
         } else if (acceptWord("LEFT")) {
             acceptWord("OUTER");
             join = "LEFT JOIN";
-        } else if (isWord("RIGHT")) {
-            throw StatementError("RIGHT JOIN is not supported: swap the two tables and write LEFT JOIN");
+        } else if (acceptWord("RIGHT")) {
+            acceptWord("OUTER");
+            join = "RIGHT JOIN";
         } else {
             return sql;
         }
@@ -427,7 +456,14 @@ std::string Parser::parseFromItem(FromFacts& facts, Scope& scope)
         facts.complex = true;
         const std::string right = parseTableReference(facts, scope);
         expectWord("ON");
-        sql += " " + join + " " + right + " ON " + parseExpression().sql;
+        const std::string on = parseCriteria().sql;
+        if (join == "RIGHT JOIN") {
+            sql = right + " LEFT JOIN " + (joined ? "(" + sql + ")" : sql) + " ON " + on;
+            facts.mirrored = true;
+        } else {
+            sql += " " + join + " " + right + " ON " + on;
+        }
+        joined = true;
     }
 }
 
@@ -496,6 +532,7 @@ ScopeTable Parser::tableOf(const std::string& name, const std::string& alias) co
             column.field = fieldFromDeclaredType(c.name, c.declaredType);
             column.type = column.field ? typeOf(column.field->kind) : Type::Other;
             column.sql = owner + "." + quoteName(c.name);
+            column.single = isSingleType(c.declaredType);
             table.columns.push_back(std::move(column));
         }
         break;

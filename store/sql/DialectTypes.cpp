@@ -76,7 +76,7 @@ std::string concatOperand(const Expr& e)
         return "ifnull(" + e.sql + ", '')";
     if (isMoment(e.type))
         return "ifnull(" + std::string(fn::kDateText) + "(" + e.sql + "), '')";
-    return "ifnull(" + std::string(fn::kText) + "(" + valueSql(e) + "), '')";
+    return "ifnull(" + std::string(fn::kText) + "(" + valueSql(e) + (e.single ? ", 's'" : "") + "), '')";
 }
 
 std::string collated(const std::string& sql, int precedence)

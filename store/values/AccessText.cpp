@@ -476,3 +476,31 @@ std::string unicodeCharacter(long long code)
 }
 
 }  // namespace store::access
+
+namespace store::access {
+
+std::string textOrderKey(std::string_view text)
+{
+    std::u16string wide(text.size(), u'\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(reinterpret_cast<UChar*>(wide.data()), static_cast<int32_t>(wide.size()), &length, text.data(),
+                  static_cast<int32_t>(text.size()), &status);
+    std::string key;
+    if (U_SUCCESS(status)) {
+        key.resize(64);
+        int32_t size = ucol_getSortKey(collator(), reinterpret_cast<const UChar*>(wide.data()), length,
+                                       reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+        if (size > static_cast<int32_t>(key.size())) {
+            key.resize(static_cast<std::size_t>(size));
+            size = ucol_getSortKey(collator(), reinterpret_cast<const UChar*>(wide.data()), length,
+                                   reinterpret_cast<uint8_t*>(key.data()), size);
+        }
+        key.resize(static_cast<std::size_t>(size));  // ends with its one zero byte
+    }
+    for (std::size_t i = 0; i < text.size();)
+        appendUtf8(key, folded(nextCharacter(text, i)));
+    return key;
+}
+
+}  // namespace store::access

@@ -17,6 +17,9 @@ std::string upperCase(std::string_view text);
 // letter case, Chinese by its pinyin. Two texts are equal only when they differ in
 // letter case alone. Negative, zero or positive, as memcmp.
 int compareText(std::string_view a, std::string_view b);
+// A key whose bytes compare as compareText compares the texts: equal keys for texts equal in
+// that order. Made once per row, it lets grouping compare bytes instead of texts.
+std::string textOrderKey(std::string_view text);
 
 // True when every character of `text` has no other letter case and is no other
 // character's case: digits, punctuation, Chinese. Such a text equals, in the order

@@ -308,22 +308,25 @@ std::optional<double> readNumberText(std::string_view text)
     return value;
 }
 
-std::string numberText(double value)
+namespace {
+
+// `value` in `significant` digits (2 to 17), fixed below 10^significant and from 1E-04 on.
+std::string numberTextIn(double value, int significant)
 {
     if (value == 0)
         return "0";
     if (!std::isfinite(value))
         return std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, std::fabs(value));
     std::string digits;
     digits += buffer[0];
-    digits.append(buffer + 2, 14);
+    digits.append(buffer + 2, static_cast<std::size_t>(significant - 1));
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
-    const int exponent = std::atoi(buffer + 17);
+    const int exponent = std::atoi(buffer + significant + 2);
     std::string out = value < 0 ? "-" : "";
-    if (exponent >= 15 || exponent < -4) {
+    if (exponent >= significant || exponent < -4) {
         out += digits[0];
         if (digits.size() > 1)
             out += "." + digits.substr(1);
@@ -339,6 +342,12 @@ std::string numberText(double value)
     }
     return out;
 }
+
+}  // namespace
+
+std::string numberText(double value) { return numberTextIn(value, 15); }
+
+std::string singleText(double value) { return numberTextIn(value, 7); }
 
 std::string momentText(const DateTime& moment)
 {

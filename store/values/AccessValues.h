@@ -54,6 +54,9 @@ std::optional<double> readNumberText(std::string_view text);
 // A number as CStr writes it: up to 15 significant digits, scientific from 1E+15 and
 // below 1E-04 ("1E+15", "1.5E-05").
 std::string numberText(double value);
+// A Single as CStr writes it: as numberText with 7 significant digits, scientific from
+// 1E+07 ("1.234568E+07", "0.1" for the Single nearest 0.1).
+std::string singleText(double value);
 // A moment as CStr writes it: the short date, then the long time when the time of day
 // is not 0:00:00; a moment on 1899-12-30 shows its time only.
 std::string momentText(const DateTime& moment);

@@ -77,20 +77,31 @@ inline constexpr const char* kVarP = "acc_varp";
 inline constexpr const char* kFirst = "acc_first";
 inline constexpr const char* kLast = "acc_last";
 
+// words, months and grouping keys (SqlWordFunctions.cpp)
+inline constexpr const char* kReplace = "acc_replace";
+inline constexpr const char* kInStrRev = "acc_instrrev";
+inline constexpr const char* kStrComp = "acc_strcomp";
+inline constexpr const char* kStrConv = "acc_strconv";
+inline constexpr const char* kMonthName = "acc_monthname";
+inline constexpr const char* kWeekdayName = "acc_weekdayname";
+inline constexpr const char* kPartition = "acc_partition";
+inline constexpr const char* kTextKey = "acc_textkey";
+
 // The text order: a collation, of the same name as the function acc_text.
 inline constexpr const char* kTextOrder = "acc_text";
 
 // Every function above, the collation aside.
 inline constexpr const char* kAllFunctions[] = {
-    kToDate,      kCDate,         kDateValue, kTimeValue, kSerial,     kDatePlus,   kDateMinus, kDateDifference,
-    kDateText,    kDateAdd,       kDateDiff,  kDatePart,  kDateSerial, kTimeSerial, kNumber,    kInt,
-    kFix,         kRound,         kCInt,      kCLng,      kCByte,      kCSng,       kCDbl,      kCCur,
-    kCBool,       kSgn,           kAbs,       kSqr,       kExp,        kLog,        kVal,       kStr,
-    kDivide,      kIntegerDivide, kMod,       kPower,     kAdd,        kNot,        kIsNumeric, kIsDate,
-    kChooseIndex, kBetween,       kText,      kCStr,      kLeft,       kRight,      kMid,       kLen,
-    kInStr,       kLCase,         kUCase,     kSpace,     kString,     kAsc,        kChr,       kAscW,
-    kChrW,        kLike,          kFormat,    kStDev,     kStDevP,     kVar,        kVarP,      kFirst,
-    kLast,
+    kToDate,      kCDate,         kDateValue, kTimeValue, kSerial,     kDatePlus,   kDateMinus,   kDateDifference,
+    kDateText,    kDateAdd,       kDateDiff,  kDatePart,  kDateSerial, kTimeSerial, kNumber,      kInt,
+    kFix,         kRound,         kCInt,      kCLng,      kCByte,      kCSng,       kCDbl,        kCCur,
+    kCBool,       kSgn,           kAbs,       kSqr,       kExp,        kLog,        kVal,         kStr,
+    kDivide,      kIntegerDivide, kMod,       kPower,     kAdd,        kNot,        kIsNumeric,   kIsDate,
+    kChooseIndex, kBetween,       kText,      kCStr,      kLeft,       kRight,      kMid,         kLen,
+    kInStr,       kLCase,         kUCase,     kSpace,     kString,     kAsc,        kChr,         kAscW,
+    kChrW,        kLike,          kFormat,    kStDev,     kStDevP,     kVar,        kVarP,        kFirst,
+    kLast,        kReplace,       kInStrRev,  kStrComp,   kStrConv,    kMonthName,  kWeekdayName, kPartition,
+    kTextKey,
 };
 
 }  // namespace store::fn

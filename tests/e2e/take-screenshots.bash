@@ -2,7 +2,7 @@
 # Takes the pictures in docs/screenshots: the main window on the demo ledger (with a row
 # stored by an earlier build, whose subtotal 62.4000015258789 shows rounded in the narrowed
 # 小计 column), the about box,
-# the delete confirmation, the default error box (a deletion refused because another program
+# the query window with the first preset's total, the delete confirmation, the default error box (a deletion refused because another program
 # holds the file's write lock), the correction of a row, the list of deleted rows, the report
 # window over the demo ledger and five more months, by month and by item, its save dialog,
 # the import dialog over a bank's statement,
@@ -41,6 +41,16 @@ xdotool mousemove --window "$main" 456 78 mousedown 1 mousemove --window "$main"
     mousemove --window "$main" 412 78 mouseup 1
 sleep 0.5
 shoot "$main" main-window.png
+
+click_at "$main" 108 30  # second toolbar button
+query=$(wait_window "数据查询") || exit 1
+sleep 0.5
+click_at "$query" 100 87  # the statement box
+xdotool key Down alt+e    # the first preset, run
+sleep 1
+shoot "$query" query-first-preset.png
+close_window "$query"
+sleep 0.5
 
 click_at "$main" 180 30  # third toolbar button
 about=$(wait_window "关于") || exit 1

@@ -1,5 +1,5 @@
 // The free statement of the query window ("执行(&E)"): the rows in DBGrid1, the remarks in
-// DBMemo1, the missing-field failure, remarks edits and Ctrl+Delete on an updatable result.
+// DBMemo1, a result without remarks, remarks edits and Ctrl+Delete on an updatable result.
 #include <functional>
 
 #include "tests/query/QueryWindowFixture.h"
@@ -56,24 +56,35 @@ TEST_F(QueryStatement, TheDefaultTextShowsTheLedgerAndTheMemoFollowsTheRow)
     EXPECT_TRUE(form->statementQuery().canModify());
 }
 
-TEST_F(QueryStatement, FirstPresetFailsOnTheMissingRemarksFieldThenTheDefaultTextWorks)
+// A result without 备注 (the first preset's total) is shown in the grid; the remarks stay
+// empty and cannot be typed into, and nothing is reported. A result with 备注 after it
+// brings the remarks back.
+TEST_F(QueryStatement, FirstPresetShowsItsTotalWithTheRemarksEmptyThenTheDefaultTextWorks)
 {
     openWindow();
+    runDefault();
+    ASSERT_FALSE(remarksMemo()->isReadOnly());
     DialogRecorder boxes;
     QTest::keyClick(statementBox(), Qt::Key_Down);  // the first preset
     ASSERT_EQ(statementBox()->currentIndex(), 0);
     click(runButton());
-    ASSERT_EQ(boxes.seen().size(), 1u);
-    EXPECT_EQ(boxes.seen()[0].text, QString::fromUtf8("DBMemo1: Field '备注' not found."));
-    EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(form->statementQuery().isActive()) << "the query stays open";
-    EXPECT_EQ(gridRows(), 0) << "the grid never heard of the result";
-    EXPECT_EQ(resultGrid()->model()->columnCount(), 0);
+    EXPECT_TRUE(boxes.seen().empty());
+    ASSERT_EQ(resultGrid()->model()->columnCount(), 1);
+    EXPECT_EQ(resultGrid()->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("支出"));
+    ASSERT_EQ(gridRows(), 1);
+    EXPECT_EQ(
+        resultGrid()->model()->index(0, 0).data().toString(),
+        QString::fromStdString(
+            readFromFile("select sum(小计) from table1 where 收支=False and 日期 between #2008-7-1# and #2008-7-20#")
+                .at(0)));
     EXPECT_EQ(remarksMemo()->toPlainText(), "");
     EXPECT_TRUE(remarksMemo()->isReadOnly());
+    typeText(remarksMemo(), QStringLiteral("x"));
+    EXPECT_EQ(remarksMemo()->toPlainText(), "");
+    EXPECT_EQ(form->statementQuery().state(), store::DataSetState::Browse);
 
     runDefault();
-    EXPECT_EQ(boxes.seen().size(), 1u);
+    EXPECT_TRUE(boxes.seen().empty());
     EXPECT_GT(gridRows(), 0);
     EXPECT_EQ(resultGrid()->currentIndex().row(), 0);
     EXPECT_EQ(remarksMemo()->toPlainText(), currentRemarks());

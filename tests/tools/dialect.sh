@@ -15,10 +15,15 @@ cd "$dir"
 
 fails=0
 count=0
-while IFS=$'\t' read -r kind name statement expected; do
+while IFS=$'\t' read -r kind name statement expected parameters; do
   [ "$kind" = case ] || continue
   count=$((count + 1))
-  if out=$("$cli" sql --csv db1.mdb "$statement" 2>err); then
+  params=()
+  if [ -n "$parameters" ]; then
+    IFS='|' read -r -a pairs <<<"$parameters"
+    for pair in "${pairs[@]}"; do params+=(--param "$pair"); done
+  fi
+  if out=$("$cli" sql --csv "${params[@]}" db1.mdb "$statement" 2>err); then
     got=$(printf '%s\n' "$out" | tr -d '\r' | awk 'NR > 1 { printf "%s%s", (n++ ? "; " : ""), $0 }')
   else
     got="error: $(cat err)"

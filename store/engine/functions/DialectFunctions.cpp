@@ -227,6 +227,7 @@ void registerDialectFunctions(sqlite3* db)
     check(db, sqlfn::registerScalars(db, sqlfn::dateFunctions()));
     check(db, sqlfn::registerScalars(db, sqlfn::numberFunctions()));
     check(db, sqlfn::registerScalars(db, sqlfn::textFunctions()));
+    check(db, sqlfn::registerScalars(db, sqlfn::wordFunctions()));
     for (const Aggregate& a : kAggregates)
         check(db, sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8, nullptr, nullptr, a.step, a.final, nullptr));
     check(db, sqlite3_create_collation_v2(db, fn::kTextOrder, SQLITE_UTF8, nullptr, compareTexts, nullptr));

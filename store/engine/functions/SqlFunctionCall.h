@@ -74,5 +74,7 @@ int registerScalars(sqlite3* db, const std::vector<ScalarFunction>& functions);
 std::vector<ScalarFunction> dateFunctions();
 std::vector<ScalarFunction> numberFunctions();
 std::vector<ScalarFunction> textFunctions();
+// Replace, InStrRev, StrComp, StrConv, MonthName, WeekdayName, Partition (SqlWordFunctions.cpp).
+std::vector<ScalarFunction> wordFunctions();
 
 }  // namespace store::sqlfn

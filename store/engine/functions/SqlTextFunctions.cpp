@@ -22,12 +22,15 @@ std::size_t count(Call& c, int i, std::string_view function)
 }
 
 // The text of a value; the optional hint says how the statement's reader saw it:
-// 'b' a Yes/No (True or False), 'd' a date (written as CStr writes dates).
+// 'b' a Yes/No (True or False), 'd' a date (written as CStr writes dates), 's' a Single
+// (7 significant digits).
 std::string textWithHint(Call& c)
 {
     const std::string_view hint = c.count() > 1 && c.isText(1) ? c.rawText(1) : "";
     if (hint == "b")
         return c.number(0) != 0 ? "True" : "False";
+    if (hint == "s" && !c.isText(0))
+        return access::singleText(c.number(0));
     if (hint == "d" && c.isText(0))
         if (auto moment = access::readStoredMoment(c.rawText(0)))
             return access::momentText(*moment);

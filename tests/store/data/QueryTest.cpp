@@ -85,9 +85,13 @@ TEST(Query, ParametersAndMacrosReachTheEngineAsTheyArePrepared)
 {
     LedgerFolder folder(true);
     Session s;
+    s.query.parameterTexts = {{"N", "1"}};
     s.run("select * from table1 where 数量 > :n and 名称 <> '%m'");
     EXPECT_EQ(s.query.preparedText(), "PARAMETERS [n] ; select * from table1 where 数量 > [n] and 名称 <> '%m'  ");
     EXPECT_TRUE(s.query.isActive());
+    s.query.parameterTexts.clear();
+    EXPECT_EQ(errorOf([&] { s.run("select * from table1 where 数量 > :n"); }), "Too few parameters. Expected 1.");
+    EXPECT_FALSE(s.query.isActive());
     s.run("select * from table1 where 数量 > %m");
     EXPECT_EQ(s.query.preparedText(), "select * from table1 where 数量 > 0  ");
 }
@@ -271,4 +275,32 @@ TEST(Query, ATableAnotherProgramAddsIsTypedAtTheNextRun)
     s.run("select d + 1 as next from t2");
     EXPECT_EQ(s.query.engineText().find("acc_add"), std::string::npos) << s.query.engineText();
     EXPECT_EQ(s.query.fieldAsString("next"), "2008-07-02 00:00:00");
+}
+
+// A crosstab is read-only, its cells are typed like its aggregate and named by the values,
+// and asking for its parameters reads the statement without running it.
+TEST(Query, ACrosstabIsReadOnlyWithCellsTypedLikeItsAggregate)
+{
+    LedgerFolder folder(true);
+    Session s;
+    s.run("TRANSFORM Sum(小计) SELECT 名称 FROM table1 GROUP BY 名称 PIVOT 收支 IN (0, -1)");
+    ASSERT_EQ(s.query.fields().size(), 3u);
+    const std::pair<const char*, FieldKind> expected[] = {
+        {"名称", FieldKind::String}, {"0", FieldKind::Float}, {"-1", FieldKind::Float}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.query.fields()[i].name, expected[i].first);
+        EXPECT_EQ(s.query.fields()[i].kind, expected[i].second);
+    }
+    EXPECT_FALSE(s.query.canModify());
+    EXPECT_EQ(errorOf([&] { s.query.edit(); }), "DAOQuery1: Cannot modify a read-only dataset");
+
+    s.query.setActive(false);
+    s.query.sql = {"PARAMETERS [年] Long; TRANSFORM Count(*) SELECT 名称 FROM table1 WHERE Year(日期) = [年] GROUP BY "
+                   "名称 PIVOT [月]"};
+    const std::vector<StatementParameter> parameters = s.query.parameters();
+    ASSERT_EQ(parameters.size(), 2u);
+    EXPECT_EQ(parameters[0].name, "年");
+    EXPECT_EQ(parameters[0].declaredType, "LONG");
+    EXPECT_EQ(parameters[1].name, "月");
+    EXPECT_FALSE(s.query.isActive());
 }

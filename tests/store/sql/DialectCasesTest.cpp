@@ -17,7 +17,20 @@ namespace {
 
 struct DialectCase {
     std::string name, statement, expected;
+    ParameterTexts parameters;
 };
+
+// "a=1|b=x" as the parameters' values.
+ParameterTexts parameterTexts(const std::string& field)
+{
+    ParameterTexts texts;
+    std::stringstream in(field);
+    for (std::string pair; std::getline(in, pair, '|');) {
+        const std::size_t equals = pair.find('=');
+        texts.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+    }
+    return texts;
+}
 
 struct CaseFile {
     std::vector<std::string> setup;
@@ -43,8 +56,8 @@ CaseFile readCases()
         const std::vector<std::string> f = fields(line);
         if (f.size() == 2 && f[0] == "setup")
             file.setup.push_back(f[1]);
-        if (f.size() == 4 && f[0] == "case")
-            file.cases.push_back({f[1], f[2], f[3]});
+        if ((f.size() == 4 || f.size() == 5) && f[0] == "case")
+            file.cases.push_back({f[1], f[2], f[3], f.size() == 5 ? parameterTexts(f[4]) : ParameterTexts{}});
     }
     return file;
 }
@@ -72,10 +85,11 @@ std::string csvField(const Value& v)
 }
 
 // The rows of `statement`, "a,b; c,d", or "error: " and the message.
-std::string run(Connection& db, const std::string& statement)
+std::string run(Connection& db, const DialectCase& c)
 {
     QueryDataset query("DAOQuery1", &db);
-    query.sql = {statement};
+    query.sql = {c.statement};
+    query.parameterTexts = c.parameters;
     std::string out;
     try {
         query.open();
@@ -108,7 +122,7 @@ TEST(DialectCases, EachStatementGivesItsRows)
     Connection db("db1.mdb", "pakvun");
     for (const DialectCase& c : file.cases) {
         SCOPED_TRACE(c.name + ": " + c.statement);
-        const std::string got = run(db, c.statement);
+        const std::string got = run(db, c);
         if (c.expected.starts_with("error: "))
             EXPECT_NE(got.find(c.expected), std::string::npos) << got;
         else

@@ -302,7 +302,10 @@ TEST(Dialect, DeclaredParametersBecomePlaceholders)
     const Translation t = translateStatement("PARAMETERS [n] , [Who] Text (50), [N] ; select * from table1 where 数量 "
                                              "> [n] and 名称 = [who] and [单位] = 'x'");
     EXPECT_EQ(t.parameters, (std::vector<std::string>{"n", "Who"}));
-    EXPECT_EQ(t.sql, "SELECT * FROM `table1` WHERE `数量` > ?1 AND `名称` = ?2 AND `单位` IN ('x', 'X')");
+    EXPECT_EQ(t.parameterTypes, (std::vector<std::string>{"", "TEXT"}));
+    // A Text parameter compares in the dialect's text order, as a text column does.
+    EXPECT_EQ(t.sql,
+              "SELECT * FROM `table1` WHERE `数量` > ?1 AND `名称` COLLATE acc_text = ?2 AND `单位` IN ('x', 'X')");
 }
 
 TEST(Dialect, PreparedParameterRepeatedIsOneParameter)
@@ -468,8 +471,6 @@ TEST(Dialect, RefusesStatementsItCannotRead)
         {"wrong number of arguments", "select IIf(收支, 1) from table1",
          "The function IIf is given the wrong number of arguments"},
         {"star outside count", "select sum(*) from table1", "Syntax error: only Count can take * as its argument"},
-        {"right join", "select * from table1 right join form2 on 1=1",
-         "RIGHT JOIN is not supported: swap the two tables and write LEFT JOIN"},
         {"top percent beyond 100", "select top 101 percent * from table1",
          "TOP ... PERCENT takes a number from 0 to 100"},
         {"unclosed set in a pattern", "select * from table1 where 名称 like 'a[b'",
