@@ -39,9 +39,9 @@ std::string textCondition(const std::string& text)
     return sql + ")";
 }
 
-std::vector<std::string> textParameter(const LedgerFilter& filter)
+std::vector<Value> textParameter(const LedgerFilter& filter)
 {
-    return filter.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{filter.text};
+    return filter.text.empty() ? std::vector<Value>{} : std::vector<Value>{Value{filter.text}};
 }
 
 std::string rowidList(const std::vector<long long>& rowids)
@@ -121,7 +121,7 @@ int FilteredTable::adoptNewRows()
     const std::string where = filterCondition(filter_);
     Statement st(connection()->handle(), "SELECT rowid, " + (where.empty() ? std::string("1") : where) + " FROM " +
                                              quoteName(tableName()) + " WHERE rowid > ? ORDER BY rowid");
-    std::vector<std::string> parameters = textParameter(filter_);
+    std::vector<Value> parameters = textParameter(filter_);
     bindParameters(st, parameters);
     st.bind(static_cast<int>(parameters.size()) + 1, Value{static_cast<std::int64_t>(newestAtOpen_)});
     int unmatched = 0;
