@@ -56,7 +56,7 @@ TEST(FunctionNames, EveryCallAndOperatorTheTranslatorWritesPreparesOnTheConnecti
     connection.open();
     std::vector<std::string> statements = {
         "SELECT 7 MOD 2, 7 \\ 2, 7 / 2, 2 ^ 3, Not 收支, 名称 Like 'a*', 单价 Between 0 And 2 FROM table1",
-        "SELECT 日期 + 1, 1 + 日期, 日期 - 日期, 日期 - 1, 名称 + 1, 名称 & 1, 日期 & '' FROM table1",
+        "SELECT 日期 + 1, 1 + 日期, 日期 - 日期, 日期 - 1, '1' + 单价, 名称 & 1, 日期 & '' FROM table1",
         "SELECT 名称 FROM table1 WHERE 日期 > '2008-1-1' AND 名称 > 'a' ORDER BY 名称",
     };
     for (const dialect::CallRow& row : dialect::callRows()) {
