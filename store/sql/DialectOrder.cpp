@@ -15,8 +15,12 @@ ResolvedTerm resolveTerm(const OrderTerm& term, const Core& core, const std::vec
     r.precedence = valuePrecedence(term.expr);
     r.type = valueType(term.expr);
     if (term.expr.isInteger && term.expr.number) {
-        const auto place = static_cast<std::size_t>(*term.expr.number);
-        if (place >= 1 && place <= columns.size()) {
+        // A place beyond the columns (or beyond any size) orders by the number itself.
+        const double number = *term.expr.number;
+        const auto place = number >= 1 && number <= static_cast<double>(columns.size())
+                               ? static_cast<std::size_t>(number)
+                               : std::size_t{0};
+        if (place >= 1) {
             r.namesColumn = true;
             r.type = columns[place - 1].type;
             r.sql = columns[place - 1].sql;
