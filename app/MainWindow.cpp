@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "app/DeletedRowsDialog.h"
+#include "app/LedgerBrowser.h"
 #include "entry/CorrectionDialog.h"
 #include "entry/DueDialog.h"
 #include "entry/RecurringDialog.h"
@@ -43,8 +44,12 @@ MainWindow::MainWindow(store::TableDataset& ledger, QWidget* parent)
     buildToolBar();
     bindDataControls();
     buildGridMenu();
+    buildFilterBar();
+    buildDeleteAction();
     ledger_.open();  // the grid fills and the navigator takes its states from the open notice
     ui::guard([this] { moveToLastRow(); });
+    assignKeys();
+    restoreArrangement();
 }
 
 MainWindow::~MainWindow() = default;
@@ -82,16 +87,17 @@ void MainWindow::buildToolBar()
         button->setFixedSize(kToolButtonWidth, kToolButtonHeight);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAccessibleName(tile.action->text());
-        button->setToolTip(QString());  // no hints
         auto handler = tile.handler;
         connect(tile.action, &QAction::triggered, this, ui::guarded([this, handler] { (this->*handler)(); }));
     }
 }
 
-void MainWindow::setRowWindows(CorrectionDialog* correction, DeletedRowsDialog* deletedRows)
+void MainWindow::setRowWindows(CorrectionDialog* correction, DeletedRowsDialog* deletedRows,
+                               CorrectionDialog* filteredCorrection)
 {
     correctionDialog_ = correction;
     deletedRowsDialog_ = deletedRows;
+    filteredCorrection_ = filteredCorrection;
 }
 
 QToolButton* MainWindow::toolButton(int index) const
@@ -120,7 +126,8 @@ void MainWindow::buildGridMenu()
 {
     std::vector<ui::MenuEntry> entries = {
         {QStringLiteral("修改记录…"), [this] { openCorrection(); },
-         [this] { return correctionDialog_ && correctionDialog_->canCorrect(); }},
+         [this] { return activeCorrection() && activeCorrection()->canCorrect(); }},
+        {QStringLiteral("删除记录"), [this] { deleteShownRow(); }, [this] { return canDeleteShownRow(); }},
         {QStringLiteral("恢复删除的记录…"), [this] { openDeletedRows(); }},
         {QStringLiteral("导入账单…"), [this] { openImportDialog(); }},
         {QStringLiteral("分类…"), [this] { openCategories(); }},
@@ -151,8 +158,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::openCorrection()
 {
-    if (correctionDialog_)
-        correctionDialog_->correctCurrentRow();
+    if (CorrectionDialog* correction = activeCorrection())
+        correction->correctCurrentRow();
 }
 
 void MainWindow::openDeletedRows()
@@ -224,6 +231,8 @@ void MainWindow::openAboutBox()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
+        saveArrangement();
         emit closed();
+    }
 }

@@ -17,11 +17,16 @@ class DeletedRowsDialog;
 class ImportDialog;
 class DueDialog;
 class RecurringDialog;
+class FilterBar;
+class LedgerBrowser;
 class QDialog;
+class QLabel;
 class QToolButton;
 namespace store {
+struct LedgerOrder;
+class FilteredTable;
 class TableDataset;
-}
+}  // namespace store
 namespace Ui {
 class MainWindow;
 }
@@ -39,8 +44,12 @@ public:
     void setWindows(QDialog* entryDialog, QWidget* queryWindow, QDialog* aboutBox);
     void setReportWindow(QWidget* reportWindow) { reportWindow_ = reportWindow; }
 
-    // The dialogs that the grid's context menu and a double-click on a row open.
-    void setRowWindows(CorrectionDialog* correction, DeletedRowsDialog* deletedRows);
+    // The dialogs that the grid's context menu and a double-click on a row open; the second
+    // correction dialog corrects the filtered rows while the grid shows them.
+    void setRowWindows(CorrectionDialog* correction, DeletedRowsDialog* deletedRows,
+                       CorrectionDialog* filteredCorrection = nullptr);
+    // The rows the grid shows while a filter or a sort is in force.
+    store::FilteredTable& filteredRows();
     void setImportDialog(ImportDialog* dialog) { importDialog_ = dialog; }
     // The dialogs of the month's planning that the grid's context menu opens.
     void setPlanWindows(CategoryDialog* categories, DueDialog* due, RecurringDialog* recurring);
@@ -63,6 +72,18 @@ public:
     void openDueEntries();    // "待记账…": modal, even when nothing is due
     void openRecurring();     // "定期记账…": modal
 
+    // Ctrl+F: shows the filter bar and puts the focus in its text box.
+    void showFilterBar();
+    // Shows what the filter bar asks for (see LedgerBrowser::show).
+    void applyFilter();
+    // Delete and the grid's "删除记录": asks, naming the current row, then deletes it.
+    void deleteShownRow();
+    bool canDeleteShownRow() const;
+    // A click on the title of `column` (a field number): ascending, descending, the table's order.
+    void sortBy(int column);
+    // Shows the rows in `order`, with the filter bar's filter, and marks the column's title.
+    void showOrder(const store::LedgerOrder& order);
+
     // Says in the status bar that today's backup could not be made, and why; the change that
     // was being made is stored all the same.
     void showBackupFailure(const QString& reason);
@@ -81,6 +102,13 @@ private:
     void buildToolBar();
     void bindDataControls();
     void buildGridMenu();
+    void buildFilterBar();
+    void buildDeleteAction();
+    void assignKeys();
+    // The geometry, column widths and order of the last run (see ui/UserSettings.h).
+    void restoreArrangement();
+    void saveArrangement() const;
+    CorrectionDialog* activeCorrection() const;
 
     std::unique_ptr<Ui::MainWindow> form_;
     store::TableDataset& ledger_;
@@ -95,4 +123,8 @@ private:
     CategoryDialog* categoryDialog_ = nullptr;
     DueDialog* dueDialog_ = nullptr;
     RecurringDialog* recurringDialog_ = nullptr;
+    CorrectionDialog* filteredCorrection_ = nullptr;
+    FilterBar* filterBar_ = nullptr;
+    QLabel* totalsLabel_ = nullptr;
+    std::unique_ptr<LedgerBrowser> browser_;
 };

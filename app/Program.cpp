@@ -14,6 +14,7 @@
 #include "query/QueryWindow.h"
 #include "report/CategoryDialog.h"
 #include "report/ReportWindow.h"
+#include "store/ledger/FilteredTable.h"
 #include "ui/Images.h"
 #include "ui/MessageDialogs.h"
 #include "ui/Skin.h"
@@ -42,7 +43,8 @@ Program::Program(QApplication& app, const std::string& file, const std::string& 
     importDialog_ = std::make_unique<ImportDialog>(ledger_);
     mainWindow_->setWindows(entryDialog_.get(), queryWindow_.get(), aboutBox_.get());
     mainWindow_->setReportWindow(reportWindow_.get());
-    mainWindow_->setRowWindows(correctionDialog_.get(), deletedRowsDialog_.get());
+    filteredCorrection_ = std::make_unique<CorrectionDialog>(mainWindow_->filteredRows(), ledger_.lookupTable());
+    mainWindow_->setRowWindows(correctionDialog_.get(), deletedRowsDialog_.get(), filteredCorrection_.get());
     mainWindow_->setImportDialog(importDialog_.get());
     makePlanWindows();
 }
@@ -55,8 +57,8 @@ void Program::makePlanWindows()
     dueDialog_->setRecurringDialog(recurringDialog_.get());
     reportWindow_->setCategoryDialog(categoryDialog_.get());
     mainWindow_->setPlanWindows(categoryDialog_.get(), dueDialog_.get(), recurringDialog_.get());
-    QObject::connect(correctionDialog_.get(), &CorrectionDialog::budgetWarning, mainWindow_.get(),
-                     &MainWindow::showStatus);
+    for (CorrectionDialog* correction : {correctionDialog_.get(), filteredCorrection_.get()})
+        QObject::connect(correction, &CorrectionDialog::budgetWarning, mainWindow_.get(), &MainWindow::showStatus);
 }
 
 void Program::offerDueEntries()

@@ -64,6 +64,7 @@ private:
     std::unique_ptr<AboutBox> aboutBox_;
     std::unique_ptr<ReportWindow> reportWindow_;
     std::unique_ptr<CorrectionDialog> correctionDialog_;
+    std::unique_ptr<CorrectionDialog> filteredCorrection_;  // over the rows the main grid shows while filtered
     std::unique_ptr<DeletedRowsDialog> deletedRowsDialog_;
     std::unique_ptr<ImportDialog> importDialog_;
     std::unique_ptr<CategoryDialog> categoryDialog_;

@@ -45,19 +45,19 @@ void showStartupFailure(const std::exception& error, std::uintptr_t address)
 // Makes the Program over db1.mdb. When the file is encrypted with another password than the
 // program's own, asks for it (three tries); Cancel, or a third wrong password, rethrows the
 // refusal, so that the start-up failure box shows it as it would have without asking.
-std::unique_ptr<Program> makeProgram(QApplication& app)
+std::unique_ptr<Program> makeProgram(QApplication& app, const std::string& file, const std::string& firstPassword)
 {
-    std::string password = store::kDefaultPassword;
+    std::string password = firstPassword.empty() ? store::kDefaultPassword : firstPassword;
     std::unique_ptr<PasswordPrompt> prompt;
     for (int typed = 0;; ++typed) {
         try {
-            return std::make_unique<Program>(app, store::kDefaultLedgerFile, password);
+            return std::make_unique<Program>(app, file, password);
         } catch (const store::WrongPasswordError&) {
             std::optional<std::string> answer;
             if (typed < kPasswordTries) {
                 if (!prompt) {
                     ui::installSkin(app);
-                    prompt = std::make_unique<PasswordPrompt>(QString::fromUtf8(store::kDefaultLedgerFile));
+                    prompt = std::make_unique<PasswordPrompt>(QFileInfo(QString::fromStdString(file)).fileName());
                 }
                 answer = prompt->ask(typed > 0);
             }
@@ -89,7 +89,9 @@ QString errorKindName(const std::exception& error)
     return QStringLiteral("Exception");
 }
 
-int runProgram(QApplication& app)
+int runProgram(QApplication& app) { return runProgram(app, store::kDefaultLedgerFile); }
+
+int runProgram(QApplication& app, const std::string& file, const std::string& password)
 {
     // Only the main window's close ends the loop; a hidden or open secondary window does not
     // keep the program alive.
@@ -97,7 +99,7 @@ int runProgram(QApplication& app)
     ui::useChineseQtTexts(app);
     std::unique_ptr<Program> program;
     try {
-        program = makeProgram(app);
+        program = makeProgram(app, file, password);
     } catch (const std::exception& e) {
         showStartupFailure(e, callerImageOffset());
         return 1;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The program's start-up, run and teardown, shared by main() and the benchmarks.
 #include <QString>
 
@@ -19,6 +20,11 @@ inline constexpr int kPasswordTries = 3;
 // Returns the exit code: 0, or 1 after a start-up failure (shown first in the "Application
 // Error" box), which Cancel or a third wrong password also is.
 int runProgram(QApplication& app);
+// The same over the ledger `file`; `password`, when not empty, is tried before the program's own.
+int runProgram(QApplication& app, const std::string& file, const std::string& password = "");
+
+// What main() runs: the program over the ledger the command line names (see CommandLine.cpp).
+int runCommandLine(QApplication& app);
 
 // The start-up failure box's text: "Exception %s in module %s at %p.\n%s%s".
 QString startupFailureText(const QString& kind, const QString& module, std::uintptr_t address, const QString& message);

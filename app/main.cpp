@@ -8,5 +8,5 @@ int main(int argc, char** argv)
     // A core dump would hold the ledger's password.
     prctl(PR_SET_DUMPABLE, 0);
     app::Application application(argc, argv);
-    return app::runProgram(application);
+    return app::runCommandLine(application);
 }

@@ -14,6 +14,7 @@ EntryDialog::EntryDialog(store::TableDataset& ledger, store::TableDataset& looku
 {
     connect(form_->ui().appendButton, &QPushButton::clicked, this,
             [this] { form_->handle([this] { appendEntry(); }); });
+    connectLearning();
 }
 
 EntryDialog::~EntryDialog() = default;
@@ -29,6 +30,7 @@ void EntryDialog::appendEntry()
     form_->ui().incomeCheck->setChecked(false);
     form_->ui().changeDateCheck->setChecked(false);
     form_->ui().remarksEdit->clear();
+    learnLists();
 }
 
 // Neither button is the cancel button: Esc does nothing. Enter reaches QDialog, which presses

@@ -28,11 +28,20 @@ public:
     // dialog's wiring shows that in the default error box); the half-made row is cancelled by
     // the append itself. The lists, subtotal and date picker are the form's (see EntryForm).
     void appendEntry();
+    // Adds to the lists the names and units used in the ledger that the lookup table does not
+    // hold, most used first (see store/UsedEntries.h). Runs at each showing and after each entry.
+    void learnLists();
+    // A name was chosen: an empty unit box takes the unit of that name's last entry, and an
+    // empty price box its price.
+    void fillFromLastEntry();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void connectLearning();
+
     store::TableDataset& ledger_;
     EntryForm* form_;  // a child of the dialog
 };

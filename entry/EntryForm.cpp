@@ -88,6 +88,8 @@ void EntryForm::setUpLists(store::TableDataset& lookup)
     }
     lookup.open();
     ui::guard([this] { loadLists(); });
+    lookupNames_ = form_->nameBox->count();
+    lookupUnits_ = form_->unitBox->count();
     // Filling a list makes its first entry current; the edit texts start empty all the same.
     form_->nameBox->setCurrentIndex(-1);
     form_->unitBox->setCurrentIndex(-1);

@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "store/ledger/LedgerEntry.h"
 
@@ -38,6 +40,9 @@ public:
     // Fills the name list with every 名称 and the unit list with every 单位 of the lookup
     // table, one entry per row in table order; stops with VariantError at a Null.
     void loadLists();
+    // Puts `names` and `units` after the lookup table's entries of the two lists, in place of
+    // those put there before; the lookup table's entries and the edit texts stay as they are.
+    void setLearnedItems(const std::vector<std::string>& names, const std::vector<std::string>& units);
     // The subtotal box := price times quantity in double precision (general number form).
     // Throws ConvertError for the first box that holds no number, OverflowError beyond the
     // double range; the box keeps its text then.
@@ -77,4 +82,6 @@ private:
     // the focus comes to the subtotal box from another control of the dialog, not when it
     // comes back from another window (such as the error box that a failed computation shows).
     QWidget* activeControl_ = nullptr;
+    int lookupNames_ = 0;  // the lists' entries that come from the lookup table
+    int lookupUnits_ = 0;
 };

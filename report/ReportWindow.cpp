@@ -51,6 +51,7 @@ ReportWindow::ReportWindow(store::Connection& connection, QWidget* parent)
     setUpControls();
     connectHandlers();
     choosePeriod(kThisYear);  // nothing runs while hidden
+    restoreChoices();
 }
 
 ReportWindow::~ReportWindow() = default;

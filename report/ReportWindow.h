@@ -61,8 +61,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Remembers the choices for the next run (see ui/UserSettings.h).
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // The period, its dates and the grouping of the last run, where they make sense.
+    void restoreChoices();
     void setUpControls();
     void setUpTable();
     void connectHandlers();

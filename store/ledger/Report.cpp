@@ -38,7 +38,9 @@ std::optional<DateTime> nextDay(const DateTime& d)
 // "YYYY-MM-DD": the stored form's date part, which compares as text with stored values.
 std::string dayLiteral(const DateTime& d) { return "'" + storageText(d).substr(0, 10) + "'"; }
 
-std::string whereClause(const ReportPeriod& period)
+}  // namespace
+
+std::string periodCondition(const ReportPeriod& period)
 {
     std::string where;
     if (period.from)
@@ -49,6 +51,14 @@ std::string whereClause(const ReportPeriod& period)
         else if (where.empty())
             where = std::string(column::kDate) + " IS NOT NULL";
     }
+    return where;
+}
+
+namespace {
+
+std::string whereClause(const ReportPeriod& period)
+{
+    std::string where = periodCondition(period);
     return where.empty() ? "" : " WHERE " + where;
 }
 

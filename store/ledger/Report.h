@@ -32,6 +32,9 @@ struct ReportPeriod {
     bool isEverything() const { return !from && !to; }
 };
 
+// The engine condition on 日期 that a period makes ("" for everything).
+std::string periodCondition(const ReportPeriod& period);
+
 // The quick choices of a period, relative to `today`.
 enum class PeriodChoice { ThisMonth, LastMonth, ThisYear, LastYear, Everything };
 ReportPeriod periodFor(PeriodChoice choice, const DateTime& today);

@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, GridKeysThatChangeNothing)
     };
     const Key keys[] = {
         {"Insert", Qt::Key_Insert, Qt::NoModifier}, {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier},
-        {"Delete", Qt::Key_Delete, Qt::NoModifier}, {"F2", Qt::Key_F2, Qt::NoModifier},
+        {"F2", Qt::Key_F2, Qt::NoModifier},  // Delete (no Ctrl) asks to delete: FilterBarTest
         {"Enter", Qt::Key_Return, Qt::NoModifier},  {"typing", Qt::Key_A, Qt::NoModifier},
         {"Esc", Qt::Key_Escape, Qt::NoModifier},    {"Down at the last row", Qt::Key_Down, Qt::NoModifier},
     };

@@ -4,7 +4,7 @@
 #   source "$(dirname "$0")/lib.bash"
 #   e2e_start "$@"            # BUILD_DIR; re-runs the script under xvfb-run (and, with
 #                             # E2E_SESSION_BUS=1, on its own session bus), makes $WORK
-#   run_program               # starts $PLUMETH in $WORK, sets $PID
+#   run_program [ARG...]      # starts $PLUMETH in $WORK, sets $PID
 #   id=$(wait_window "Title") # a visible window of the program, by exact title
 #   expect_exit 0             # waits for the program and checks its exit code
 #
@@ -48,13 +48,15 @@ e2e_start() {
     fi
     [ -n "${DISPLAY:-}" ] || fail "xvfb-run gave no display"
     WORK=$(mktemp -d)
+    # What the program remembers between runs stays in the check's own folder.
+    export XDG_CONFIG_HOME="$WORK/.config"
     trap cleanup EXIT
     cd "$WORK" || fail "cannot enter $WORK"
     export QT_QPA_PLATFORM=xcb
 }
 
 run_program() {
-    "$PLUMETH" >"$WORK/program.log" 2>&1 &
+    "$PLUMETH" "$@" >"$WORK/program.log" 2>&1 &
     PID=$!
 }
 

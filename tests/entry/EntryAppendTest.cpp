@@ -235,7 +235,7 @@ TEST_F(EntryAppend, ClosingHidesAndTheNextShowingFindsEverythingAsLeft)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(found == left);
     EXPECT_TRUE(datePicker()->isEnabled());
-    EXPECT_EQ(nameBox()->count(), 3);
+    EXPECT_EQ(nameBox()->count(), 3 + kLedgerRows) << "form2's rows, then the ledger's names";
     EXPECT_EQ(storedRows().size(), static_cast<size_t>(kLedgerRows)) << "closing stores nothing";
 }
 

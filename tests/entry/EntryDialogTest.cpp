@@ -182,7 +182,9 @@ TEST_F(EntryDialogTest, TypingCompletesWithTheFirstMatchingEntry)
     DialogRecorder boxes;  // Enter presses "追加", which fails on the empty price
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return boxes.seen().size() == 1; }));
-    EXPECT_EQ(box->count(), 4) << "typed texts are not added";
+    // form2's four, then the ledger's names r0..r2; the typed text is not among them.
+    EXPECT_EQ(box->count(), 4 + kLedgerRows) << "typed texts are not added";
+    EXPECT_EQ(box->findText("APrx"), -1);
     EXPECT_EQ(box->currentText(), "APrx");
 }
 

@@ -32,6 +32,7 @@
 #include "ui/DataGrid.h"
 #include "ui/ReportChart.h"
 #include "ui/Skin.h"
+#include "ui/UserSettings.h"
 
 using testutil::parseCsv;
 using testutil::Table;
@@ -57,6 +58,7 @@ class ReportWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        QFile::remove(ui::userSettings()->fileName());  // each test starts from the designed choices
         folder = std::make_unique<LedgerFolder>(0, false);
         store::createLedgerFile("db1.mdb", "pakvun", true);
         LedgerFolder::exec(kMoreMonths);
@@ -246,6 +248,24 @@ TEST_F(ReportWindowTest, ADateTypedIntoAPickerSetsThePeriodAndKeepsTheFocus)
     EXPECT_EQ(periodBox()->currentText(), QString::fromUtf8("自定义"));
     EXPECT_EQ(toPicker()->date(), QDate(QDate::currentDate().year(), 12, 31)) << "nothing typed lands in the next box";
     EXPECT_TRUE(form->chart()->title().contains(QString::fromUtf8("2008-7-2 至"))) << "the report follows";
+}
+
+TEST_F(ReportWindowTest, TheLastChoicesComeBackAtTheNextRun)
+{
+    openWindow();
+    choose(groupingBox(), QString::fromUtf8("按名称"));
+    choose(periodBox(), QString::fromUtf8("自定义"));
+    stepDate(fromPicker(), QDate(2008, 8, 1));
+    stepDate(toPicker(), QDate(2008, 8, 31));
+    form->close();
+    form = nullptr;
+    program.reset();
+    program = std::make_unique<app::Program>(*qApp, store::kDefaultLedgerFile, store::kDefaultPassword);
+    form = &program->reportWindow();
+    EXPECT_EQ(periodBox()->currentText(), QString::fromUtf8("自定义"));
+    EXPECT_EQ(fromPicker()->date(), QDate(2008, 8, 1));
+    EXPECT_EQ(toPicker()->date(), QDate(2008, 8, 31));
+    EXPECT_EQ(groupingBox()->currentText(), QString::fromUtf8("按名称"));
 }
 
 TEST_F(ReportWindowTest, AnEmptyPeriodShowsAnEmptyTableAndSaysSoWithoutABox)

@@ -16,7 +16,7 @@ for f in bin/plumeth bin/plumeth-cli; do
   check "$f is installed and runs" yes "$([ -x "$dir/usr/$f" ] && echo yes)"
 done
 desktop="$dir/usr/share/applications/plumeth.desktop"
-check "desktop entry" "Application|plumeth|plumeth|false" \
+check "desktop entry" "Application|plumeth --desktop|plumeth|false" \
   "$(sed -n 's/^\(Type\|Exec\|Icon\|Terminal\)=//p' "$desktop" 2>/dev/null | tr '\n' '|' | sed 's/|$//')"
 check "icon" "PNG image data, 128 x 128" \
   "$(file -b "$dir/usr/share/icons/hicolor/128x128/apps/plumeth.png" | cut -d, -f1,2)"
