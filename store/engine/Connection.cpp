@@ -195,6 +195,10 @@ sqlite3* Connection::cursorHandle()
     return cursors_;
 }
 
+std::unique_ptr<Connection> Connection::twin() const { return std::make_unique<Connection>(file_, password_, name_); }
+
+sqlite3* Connection::openReader() const { return openHandle(SQLITE_OPEN_READONLY); }
+
 void Connection::close()
 {
     while (!users_.empty())

@@ -1,6 +1,7 @@
 #pragma once
 // Connection: the one connection to a ledger file.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,14 @@ public:
     // would make our next write fail once another program has written). On other files it
     // is handle(). Throws what open() throws.
     sqlite3* cursorHandle();
+
+    // A connection to the same file with the same password and name, not yet open: for a
+    // reader on a thread of its own (see BackgroundReader).
+    std::unique_ptr<Connection> twin() const;
+    // A further read-only handle on the file, keyed, with the dialect's functions, that the
+    // caller closes with sqlite3_close. It never changes the file's journal. Throws what
+    // open() throws.
+    sqlite3* openReader() const;
 
     // Called before each change begins its transaction (see KeysetSource): the ledger
     // session makes its daily backup there. Does nothing when no hook is set.
