@@ -76,15 +76,18 @@ std::string filterCondition(const LedgerFilter& filter)
 
 LedgerTotals ledgerTotals(Connection& connection, const LedgerFilter& filter, const std::vector<long long>& alsoRowids)
 {
-    connection.open();
+    return ledgerTotals(connection.cursorHandle(), filter, alsoRowids);
+}
+
+LedgerTotals ledgerTotals(sqlite3* handle, const LedgerFilter& filter, const std::vector<long long>& alsoRowids)
+{
     std::string where = filterCondition(filter);
     if (!where.empty() && !alsoRowids.empty())
         where = "(" + where + ") OR rowid IN (" + rowidList(alsoRowids) + ")";
-    Statement st(connection.cursorHandle(),
-                 "SELECT count(*), "
-                 "CAST(round(total(CASE WHEN 收支 <> 0 THEN 小计 END) * 100) AS INTEGER), "
-                 "CAST(round(total(CASE WHEN 收支 = 0 THEN 小计 END) * 100) AS INTEGER) FROM table1" +
-                     (where.empty() ? std::string() : " WHERE " + where));
+    Statement st(handle, "SELECT count(*), "
+                         "CAST(round(total(CASE WHEN 收支 <> 0 THEN 小计 END) * 100) AS INTEGER), "
+                         "CAST(round(total(CASE WHEN 收支 = 0 THEN 小计 END) * 100) AS INTEGER) FROM table1" +
+                             (where.empty() ? std::string() : " WHERE " + where));
     bindParameters(st, textParameter(filter));
     LedgerTotals totals;
     if (st.step()) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct sqlite3;
+
 #include "store/data/TableDataset.h"
 #include "store/ledger/Report.h"
 
@@ -44,6 +46,8 @@ std::string filterCondition(const LedgerFilter& filter);
 // whether they match or not. Runs one statement on the connection. Throws EngineError.
 LedgerTotals ledgerTotals(Connection& connection, const LedgerFilter& filter,
                           const std::vector<long long>& alsoRowids = {});
+// The same on a bare handle, as a BackgroundReader's reads are given one.
+LedgerTotals ledgerTotals(sqlite3* handle, const LedgerFilter& filter, const std::vector<long long>& alsoRowids = {});
 
 class FilteredTable : public TableDataset {
 public:
@@ -67,6 +71,8 @@ public:
     // The count and sums of the rows this dataset shows: the rows that matched at the open
     // and the rows adopted since, as they are stored now. Throws EngineError.
     LedgerTotals totals();
+    // The rows adopted since the open.
+    const std::vector<long long>& adoptedRows() const { return adopted_; }
 
 protected:
     std::unique_ptr<RowSource> openSource() override;
