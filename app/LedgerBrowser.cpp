@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "store/ledger/Report.h"
+#include "app/ShownTotals.h"
 #include "ui/DataGrid.h"
 #include "ui/DataSource.h"
 #include "ui/MessageDialogs.h"
@@ -35,10 +35,11 @@ LedgerBrowser::LedgerBrowser(store::TableDataset& ledger, ui::DataSource& source
     : QObject(parent), ledger_(ledger), source_(source), grid_(grid),
       filtered_(ledger.name(), ledger.connection(), ledger.tableName()),
       ledgerListener_(std::make_unique<Listener>(ledger, [this](store::DataEvent e) { ledgerChanged(e); })),
-      filteredListener_(std::make_unique<Listener>(filtered_, [this](store::DataEvent e) { filteredChanged(e); }))
+      filteredListener_(std::make_unique<Listener>(filtered_, [this](store::DataEvent e) { filteredChanged(e); })),
+      totals_(new ShownTotals(*ledger.connection(), filtered_, this))
 {
     filtered_.locale = ledger.locale;
-    refreshTotalsLater();
+    connect(totals_, &ShownTotals::textChanged, this, &LedgerBrowser::totalsChanged);
 }
 
 LedgerBrowser::~LedgerBrowser()
@@ -80,7 +81,6 @@ void LedgerBrowser::show(const store::LedgerFilter& filter, const store::LedgerO
     filtered_.setFilter(filter);
     filtered_.setOrder(order);
     filtered_.close();
-    refreshTotalsLater();
     if (filter.isEmpty() && order.isTableOrder()) {
         if (ledgerStale_ && ledger_.isActive()) {  // the ledger's keyset and cache still hold the old rows
             ledgerStale_ = false;
@@ -89,15 +89,18 @@ void LedgerBrowser::show(const store::LedgerFilter& filter, const store::LedgerO
             ledger_.last();
         }
         bind(&ledger_);
+        totals_->setFiltered(false);
         return;
     }
     try {
         filtered_.open();
     } catch (...) {
         bind(&ledger_);
+        totals_->setFiltered(false);
         throw;
     }
     bind(&filtered_);
+    totals_->setFiltered(true);
 }
 
 void LedgerBrowser::bind(store::Dataset* dataSet)
@@ -112,8 +115,7 @@ void LedgerBrowser::ledgerChanged(store::DataEvent event)
         return;
     if (isFiltered())  // told while the ledger posts: taken in once that is over
         QTimer::singleShot(0, this, ui::guarded([this] { adoptNewRows(); }));
-    else
-        refreshTotalsLater();
+    totals_->updateLater();
 }
 
 void LedgerBrowser::filteredChanged(store::DataEvent event)
@@ -121,7 +123,7 @@ void LedgerBrowser::filteredChanged(store::DataEvent event)
     if (event != store::DataEvent::RowsChanged)
         return;
     ledgerStale_ = true;
-    refreshTotalsLater();
+    totals_->updateLater();
 }
 
 void LedgerBrowser::adoptNewRows()
@@ -129,36 +131,7 @@ void LedgerBrowser::adoptNewRows()
     if (!isFiltered() || filtered_.state() != store::DataSetState::Browse)
         return;
     const int unmatched = filtered_.adoptNewRows();
+    totals_->updateLater();
     if (unmatched > 0)
         emit unmatchedRowsShown(unmatched);
-}
-
-store::LedgerTotals LedgerBrowser::totals()
-{
-    if (isFiltered())
-        return filtered_.totals();
-    return store::ledgerTotals(*ledger_.connection(), {});
-}
-
-QString LedgerBrowser::totalsText(const store::LedgerTotals& totals)
-{
-    auto money = [](long long cents) { return QString::fromStdString(store::centsText(cents)); };
-    return QStringLiteral("共 %1 笔　收入 %2　支出 %3　结余 %4")
-        .arg(totals.rows)
-        .arg(money(totals.incomeCents), money(totals.expenseCents), money(totals.balanceCents()));
-}
-
-// The totals are counted once the event that changed the rows is over, however many changes
-// it made.
-void LedgerBrowser::refreshTotalsLater()
-{
-    if (totalsPending_)
-        return;
-    totalsPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        totalsPending_ = false;
-        if (!ledger_.isActive())
-            return;
-        ui::guard([this] { emit totalsChanged(totalsText(totals())); });
-    });
 }

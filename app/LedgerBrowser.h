@@ -3,13 +3,15 @@
 // order it shows the ledger dataset itself, exactly as always; otherwise a FilteredTable over
 // the same file, bound to the same data source, so that the grid and the navigator work over
 // what is shown. Rows the entry dialog (or an undelete) adds to the ledger meanwhile are shown
-// last whether they match or not, until the filter changes. It also keeps the count and sums
-// of what is shown up to date.
+// last whether they match or not, until the filter changes. Its ShownTotals keep the count
+// and sums of what is shown up to date.
 #include <QObject>
 
 #include <memory>
 
 #include "store/ledger/FilteredTable.h"
+
+class ShownTotals;
 
 namespace ui {
 class DataGrid;
@@ -34,14 +36,11 @@ public:
     bool isFiltered() const;
     // The filtered rows (open while isFiltered()).
     store::FilteredTable& filteredRows() { return filtered_; }
-
-    // The count and sums of the rows shown now. Throws EngineError.
-    store::LedgerTotals totals();
-    // "共 3 笔  收入 10.00  支出 2.50  结余 7.50".
-    static QString totalsText(const store::LedgerTotals& totals);
+    // The count and sums of what is shown.
+    const ShownTotals& totals() const { return *totals_; }
 
 signals:
-    // The totals line changed (told once the event that changed them is over).
+    // The totals line changed (see ShownTotals).
     void totalsChanged(const QString& text);
     // Rows were added that the filter does not let through; they are shown all the same.
     void unmatchedRowsShown(int count);
@@ -51,7 +50,6 @@ private:
     void ledgerChanged(store::DataEvent event);
     void filteredChanged(store::DataEvent event);
     void adoptNewRows();
-    void refreshTotalsLater();
     // Binds the grid's source to `dataSet`.
     void bind(store::Dataset* dataSet);
 
@@ -61,6 +59,6 @@ private:
     store::FilteredTable filtered_;
     std::unique_ptr<Listener> ledgerListener_;
     std::unique_ptr<Listener> filteredListener_;
-    bool ledgerStale_ = false;    // rows were changed through the filtered rows
-    bool totalsPending_ = false;  // a refresh of the totals is queued
+    ShownTotals* totals_;       // a child
+    bool ledgerStale_ = false;  // rows were changed through the filtered rows
 };

@@ -50,6 +50,8 @@ public:
                        CorrectionDialog* filteredCorrection = nullptr);
     // The rows the grid shows while a filter or a sort is in force.
     store::FilteredTable& filteredRows();
+    // Whether the status bar's totals line is final: no count is asked for or under way.
+    bool shownTotalsSettled() const;
     void setImportDialog(ImportDialog* dialog) { importDialog_ = dialog; }
     // The dialogs of the month's planning that the grid's context menu opens.
     void setPlanWindows(CategoryDialog* categories, DueDialog* due, RecurringDialog* recurring);

@@ -11,6 +11,7 @@
 #include "app/FilterBar.h"
 #include "app/LedgerBrowser.h"
 #include "app/MainWindow.h"
+#include "app/ShownTotals.h"
 #include "store/data/TableDataset.h"
 #include "ui/ContextMenu.h"
 #include "ui/MessageDialogs.h"
@@ -139,6 +140,8 @@ void MainWindow::applyFilter()
 }
 
 store::FilteredTable& MainWindow::filteredRows() { return browser_->filteredRows(); }
+
+bool MainWindow::shownTotalsSettled() const { return browser_->totals().isSettled(); }
 
 CorrectionDialog* MainWindow::activeCorrection() const
 {

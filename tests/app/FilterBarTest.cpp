@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,9 +70,12 @@ protected:
         for (QChar c : QString::fromUtf8(text))
             QTest::sendKeyEvent(QTest::Click, bar()->textBox(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+    // The totals line once its counts are in (they are made beside the window).
     QString totals() const
     {
         QApplication::processEvents();
+        for (QDeadlineTimer limit(10000); !form->shownTotalsSettled() && !limit.hasExpired();)
+            QTest::qWait(5);
         return control<QLabel>(form.get(), "shownTotals")->text();
     }
     // The names of every shown row, stepping through them with the navigator.
