@@ -4,13 +4,14 @@
 
 #include "entry/BudgetNotice.h"
 #include "entry/EntryForm.h"
+#include "entry/UsedLists.h"
 #include "store/data/TableDataset.h"
 #include "store/values/DateText.h"
 #include "ui/MessageDialogs.h"
 #include "ui_EntryDialog.h"
 
 EntryDialog::EntryDialog(store::TableDataset& ledger, store::TableDataset& lookup, QWidget* parent)
-    : QDialog(parent), ledger_(ledger), form_(new EntryForm(this, lookup, ledger.locale))
+    : QDialog(parent), ledger_(ledger), form_(new EntryForm(this, lookup, ledger.locale)), used_(new UsedLists(this))
 {
     connect(form_->ui().appendButton, &QPushButton::clicked, this,
             [this] { form_->handle([this] { appendEntry(); }); });
@@ -30,7 +31,7 @@ void EntryDialog::appendEntry()
     form_->ui().incomeCheck->setChecked(false);
     form_->ui().changeDateCheck->setChecked(false);
     form_->ui().remarksEdit->clear();
-    learnLists();
+    learnEntry(entry);
 }
 
 // Neither button is the cancel button: Esc does nothing. Enter reaches QDialog, which presses

@@ -9,9 +9,11 @@
 
 class EntryForm;
 class QKeyEvent;
+class UsedLists;
 namespace store {
 class TableDataset;
-}
+struct EntryInput;
+}  // namespace store
 
 class EntryDialog : public QDialog {
     Q_OBJECT
@@ -28,9 +30,6 @@ public:
     // dialog's wiring shows that in the default error box); the half-made row is cancelled by
     // the append itself. The lists, subtotal and date picker are the form's (see EntryForm).
     void appendEntry();
-    // Adds to the lists the names and units used in the ledger that the lookup table does not
-    // hold, most used first (see store/UsedEntries.h). Runs at each showing and after each entry.
-    void learnLists();
     // A name was chosen: an empty unit box takes the unit of that name's last entry, and an
     // empty price box its price.
     void fillFromLastEntry();
@@ -40,8 +39,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The lists offer, after the lookup table's entries, the names and units used in the
+    // ledger that it does not hold, most used first (see UsedLists): read at the first
+    // showing, then counted with each entry.
     void connectLearning();
+    void showLearnedLists();
+    void learnEntry(const store::EntryInput& entry);
 
     store::TableDataset& ledger_;
     EntryForm* form_;  // a child of the dialog
+    UsedLists* used_;  // a child of the dialog
 };

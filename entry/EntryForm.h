@@ -15,6 +15,7 @@
 
 #include "store/ledger/LedgerEntry.h"
 
+class QComboBox;
 class QDialog;
 namespace store {
 class TableDataset;
@@ -43,6 +44,8 @@ public:
     // Puts `names` and `units` after the lookup table's entries of the two lists, in place of
     // those put there before; the lookup table's entries and the edit texts stay as they are.
     void setLearnedItems(const std::vector<std::string>& names, const std::vector<std::string>& units);
+    // Whether `text` is one of the lookup table's entries of `box` (the name or unit list).
+    bool inLookup(const QComboBox* box, const std::string& text) const;
     // The subtotal box := price times quantity in double precision (general number form).
     // Throws ConvertError for the first box that holds no number, OverflowError beyond the
     // double range; the box keeps its text then.

@@ -7,17 +7,13 @@
 
 #include "entry/EntryDialog.h"
 #include "entry/EntryForm.h"
+#include "entry/UsedLists.h"
 #include "store/data/TableDataset.h"
-#include "store/ledger/UsedEntries.h"
+#include "store/ledger/LedgerColumns.h"
+#include "store/ledger/LedgerEntry.h"
 #include "store/values/NumberText.h"
 #include "ui/MessageDialogs.h"
 #include "ui_EntryDialog.h"
-
-namespace {
-
-constexpr std::size_t kLearnedEntries = 500;  // a list longer than this is no help
-
-}  // namespace
 
 void EntryForm::setLearnedItems(const std::vector<std::string>& names, const std::vector<std::string>& units)
 {
@@ -37,27 +33,48 @@ void EntryForm::setLearnedItems(const std::vector<std::string>& names, const std
     }
 }
 
+bool EntryForm::inLookup(const QComboBox* box, const std::string& text) const
+{
+    const int at = box->findText(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return at >= 0 && at < (box == form_->nameBox ? lookupNames_ : lookupUnits_);
+}
+
 void EntryDialog::connectLearning()
 {
     QComboBox* names = form_->ui().nameBox;
     connect(names, &QComboBox::activated, this, [this] { form_->handle([this] { fillFromLastEntry(); }); });
     connect(names->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { form_->handle([this] { fillFromLastEntry(); }); });
+    connect(used_, &UsedLists::learned, this, [this](const QString& failure) {
+        if (!failure.isEmpty())
+            form_->showStatus(failure);
+        showLearnedLists();
+    });
 }
 
-// The ledger is read when the dialog is shown, not while the program starts.
+// The ledger is read when the dialog is first shown, not while the program starts.
 void EntryDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        ui::guard([this] { learnLists(); });
+        ui::guard([this] { used_->learn(*ledger_.connection()); });
 }
 
-void EntryDialog::learnLists()
+void EntryDialog::showLearnedLists() { form_->setLearnedItems(used_->names(), used_->units()); }
+
+void EntryDialog::learnEntry(const store::EntryInput& entry)
 {
-    store::Connection& connection = *ledger_.connection();
-    form_->setLearnedItems(store::usedTexts(connection, store::UsedColumn::Name, kLearnedEntries),
-                           store::usedTexts(connection, store::UsedColumn::Unit, kLearnedEntries));
+    const Ui::EntryDialog& controls = form_->ui();
+    std::optional<double> price;  // as the new row holds it
+    const store::Value stored = ledger_.fieldByName(store::column::kPrice);
+    if (const double* number = std::get_if<double>(&stored))
+        price = *number;
+    else if (const std::int64_t* whole = std::get_if<std::int64_t>(&stored))
+        price = static_cast<double>(*whole);
+    used_->countEntry({entry.name, entry.unit, price, form_->inLookup(controls.nameBox, entry.name),
+                       form_->inLookup(controls.unitBox, entry.unit)});
+    if (used_->isLearned())
+        showLearnedLists();
 }
 
 void EntryDialog::fillFromLastEntry()
@@ -68,7 +85,7 @@ void EntryDialog::fillFromLastEntry()
     const bool needPrice = controls.priceEdit->text().isEmpty();
     if (name.isEmpty() || !needUnit)
         return;
-    const auto last = store::lastEntryOf(*ledger_.connection(), name.toStdString());
+    const auto last = used_->lastEntryOf(name.toStdString());
     if (!last)
         return;
     controls.unitBox->setEditText(QString::fromStdString(last->unit));

@@ -2,41 +2,67 @@
 
 #include <sqlite3.h>
 
-#include "store/engine/Connection.h"
+#include <algorithm>
+
 #include "store/engine/Statement.h"
 #include "store/ledger/LedgerColumns.h"
 
 namespace store {
+namespace {
 
-std::vector<std::string> usedTexts(Connection& connection, UsedColumn column, std::size_t limit)
+std::string columnText(sqlite3_stmt* st, int column)
 {
-    connection.open();
+    const unsigned char* text = sqlite3_column_text(st, column);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+}  // namespace
+
+std::vector<UsedText> usedTexts(sqlite3* handle, UsedColumn column, std::size_t limit)
+{
     const std::string name = column == UsedColumn::Name ? column::kName : column::kUnit;
-    Statement st(connection.cursorHandle(), "SELECT " + name + " FROM table1 WHERE " + name + " IS NOT NULL AND " +
-                                                name + " <> '' AND " + name + " NOT IN (SELECT " + name +
-                                                " FROM form2 WHERE " + name + " IS NOT NULL) GROUP BY " + name +
-                                                " ORDER BY count(*) DESC, max(rowid) DESC LIMIT ?");
+    Statement st(handle, "SELECT " + name + ", count(*), max(rowid) FROM " + kLedgerTable + " WHERE " + name +
+                             " IS NOT NULL AND " + name + " <> '' AND " + name + " NOT IN (SELECT " + name + " FROM " +
+                             kLookupTable + " WHERE " + name + " IS NOT NULL) GROUP BY " + name +
+                             " ORDER BY count(*) DESC, max(rowid) DESC LIMIT ?");
     st.bind(1, Value{static_cast<std::int64_t>(limit)});
-    std::vector<std::string> texts;
-    while (st.step()) {
-        const unsigned char* text = sqlite3_column_text(st.get(), 0);
-        texts.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-    }
+    std::vector<UsedText> texts;
+    while (st.step())
+        texts.push_back(
+            {columnText(st.get(), 0), sqlite3_column_int64(st.get(), 1), sqlite3_column_int64(st.get(), 2)});
     return texts;
 }
 
-std::optional<LastEntry> lastEntryOf(Connection& connection, const std::string& name)
+void countUse(std::vector<UsedText>& texts, const std::string& text, std::size_t limit)
 {
-    connection.open();
-    Statement st(connection.cursorHandle(), "SELECT 单位, 单价 FROM table1 WHERE 名称 = ? ORDER BY rowid DESC LIMIT 1");
-    st.bind(1, Value{name});
-    if (!st.step())
-        return std::nullopt;
-    LastEntry last;
-    if (const unsigned char* unit = sqlite3_column_text(st.get(), 0))
-        last.unit = reinterpret_cast<const char*>(unit);
-    if (sqlite3_column_type(st.get(), 1) != SQLITE_NULL)
-        last.price = sqlite3_column_double(st.get(), 1);
+    long long newest = 0;
+    for (const UsedText& used : texts)
+        newest = std::max(newest, used.newest);
+    auto it = std::find_if(texts.begin(), texts.end(), [&](const UsedText& used) { return used.text == text; });
+    if (it == texts.end())
+        it = texts.insert(texts.end(), UsedText{text, 0, 0});
+    ++it->uses;
+    it->newest = newest + 1;
+    std::stable_sort(texts.begin(), texts.end(), [](const UsedText& a, const UsedText& b) {
+        return a.uses != b.uses ? a.uses > b.uses : a.newest > b.newest;
+    });
+    if (texts.size() > limit)
+        texts.resize(limit);
+}
+
+std::map<std::string, LastEntry> lastEntries(sqlite3* handle)
+{
+    // The engine takes the other columns from the row that gives max(rowid).
+    Statement st(handle, std::string("SELECT ") + column::kName + ", " + column::kUnit + ", " + column::kPrice +
+                             ", max(rowid) FROM " + kLedgerTable + " WHERE " + column::kName +
+                             " IS NOT NULL GROUP BY " + column::kName);
+    std::map<std::string, LastEntry> last;
+    while (st.step()) {
+        LastEntry entry{columnText(st.get(), 1), std::nullopt};
+        if (sqlite3_column_type(st.get(), 2) != SQLITE_NULL)
+            entry.price = sqlite3_column_double(st.get(), 2);
+        last.emplace(columnText(st.get(), 0), std::move(entry));
+    }
     return last;
 }
 

@@ -235,7 +235,8 @@ TEST_F(EntryAppend, ClosingHidesAndTheNextShowingFindsEverythingAsLeft)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(found == left);
     EXPECT_TRUE(datePicker()->isEnabled());
-    EXPECT_EQ(nameBox()->count(), 3 + kLedgerRows) << "form2's rows, then the ledger's names";
+    EXPECT_TRUE(waitFor([&] { return nameBox()->count() == 3 + kLedgerRows; }))
+        << "form2's rows, then the ledger's names (read beside the dialog); " << nameBox()->count();
     EXPECT_EQ(storedRows().size(), static_cast<size_t>(kLedgerRows)) << "closing stores nothing";
 }
 

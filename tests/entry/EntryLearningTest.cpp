@@ -34,6 +34,7 @@ TEST_F(EntryLearningTest, ListsHoldForm2FirstThenTheLedgersTextsMostUsedFirst)
 {
     start(kLookup, kUsed);
     showDialog();
+    ASSERT_TRUE(waitFor([&] { return nameBox()->count() == 8; })) << "the ledger is read beside the dialog";
     EXPECT_EQ(items(nameBox()), QStringList({"大米", "apple", "Apricot", "香烟", "面包", "r2", "r1", "r0"}))
         << "大米 is form2's and stays where form2 has it; 面包 and r0..r2 once each, the newest first";
     EXPECT_EQ(items(unitBox()), QStringList({"公斤", "kg", "box", "个", "包", "袋", "条"}));
