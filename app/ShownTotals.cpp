@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kRetryMs = 20;  // while a change is under way on the connection
+constexpr int kRetryMs = 20;                       // while a change is under way on the connection
+enum ReadKind { kAllCount = 1, kShownCount = 2 };  // as the reader tells them apart
 
 store::LedgerTotals operator+(store::LedgerTotals totals, const store::TotalsChange& change)
 {
@@ -108,13 +109,15 @@ void ShownTotals::countAll()
     reader_->post(
         [this](sqlite3* handle) {
             const store::LedgerTotals totals = store::ledgerTotals(handle, {});
-            QMetaObject::invokeMethod(this, [this, totals] { allCounted(totals); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, totals] { allCounted(totals); }, Qt::QueuedConnection);
         },
         [this](const std::string& message) {
             QMetaObject::invokeMethod(
                 this, [this, message] { allCounting_ = false, tellFailure(QString::fromStdString(message)); },
                 Qt::QueuedConnection);
-        });
+        },
+        kAllCount);
 }
 
 // A count is taken only when no change was made through the connection since it was asked
@@ -147,6 +150,7 @@ void ShownTotals::countShown()
 {
     const int count = ++shownCount_;
     shownCounting_ = true;
+    reader_->cancel(kShownCount);  // the rows it counts are no longer shown
     store::LedgerFilter filter = filtered_.filter();
     std::vector<long long> adopted = filtered_.adoptedRows();
     reader_->post(
@@ -164,7 +168,8 @@ void ShownTotals::countShown()
             QMetaObject::invokeMethod(
                 this, [this, message] { shownCounting_ = false, tellFailure(QString::fromStdString(message)); },
                 Qt::QueuedConnection);
-        });
+        },
+        kShownCount);
 }
 
 void ShownTotals::tell()

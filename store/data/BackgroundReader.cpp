@@ -9,8 +9,7 @@
 
 namespace store {
 
-BackgroundReader::BackgroundReader(const Connection& connection)
-    : twin_(connection.twin()), thread_([this] { run(); })
+BackgroundReader::BackgroundReader(const Connection& connection) : twin_(connection.twin()), thread_([this] { run(); })
 {
 }
 
@@ -37,19 +36,29 @@ BackgroundReader::~BackgroundReader()
     thread_.join();
 }
 
-void BackgroundReader::post(Read read, Failed failed)
+void BackgroundReader::post(Read read, Failed failed, int kind)
 {
     {
         std::lock_guard lock(mutex_);
-        reads_.emplace_back(std::move(read), std::move(failed));
+        reads_.push_back({std::move(read), std::move(failed), kind});
     }
     wake_.notify_all();
+}
+
+void BackgroundReader::cancel(int kind)
+{
+    std::lock_guard lock(mutex_);
+    std::erase_if(reads_, [kind](const Posted& posted) { return posted.kind == kind; });
+    if (runningKind_ == kind && handle_) {
+        runningCancelled_ = true;
+        sqlite3_interrupt(handle_);
+    }
 }
 
 void BackgroundReader::run()
 {
     for (;;) {
-        std::pair<Read, Failed> next;
+        Posted next;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !reads_.empty(); });
@@ -57,8 +66,12 @@ void BackgroundReader::run()
                 break;
             next = std::move(reads_.front());
             reads_.pop_front();
+            runningKind_ = next.kind;
+            runningCancelled_ = false;
         }
-        runOne(next.first, next.second);
+        runOne(next);
+        std::lock_guard lock(mutex_);
+        runningKind_ = -1;
     }
     std::lock_guard lock(mutex_);
     if (handle_)
@@ -67,7 +80,7 @@ void BackgroundReader::run()
     finished_ = true;
 }
 
-void BackgroundReader::runOne(const Read& read, const Failed& failed)
+void BackgroundReader::runOne(const Posted& posted)
 {
     std::string failure;
     try {
@@ -83,14 +96,14 @@ void BackgroundReader::runOne(const Read& read, const Failed& failed)
             if (stopping_)
                 return;
         }
-        read(handle);
+        posted.read(handle);
         return;
     } catch (const StoreError& e) {
         failure = e.what();
     }
     std::lock_guard lock(mutex_);
-    if (!stopping_ && failed)
-        failed(failure);
+    if (!stopping_ && !runningCancelled_ && posted.failed)
+        posted.failed(failure);
 }
 
 }  // namespace store

@@ -32,19 +32,31 @@ public:
     BackgroundReader& operator=(const BackgroundReader&) = delete;
 
     // Queues `read`. When the handle cannot be opened, or `read` throws a StoreError,
-    // `failed` is told the message instead, on the reader's thread.
-    void post(Read read, Failed failed);
+    // `failed` is told the message instead, on the reader's thread. `kind` names the read for
+    // cancel().
+    void post(Read read, Failed failed, int kind = 0);
+    // Drops the waiting reads of `kind` and interrupts the one of that kind that runs, if any
+    // (the engine stops it at its next step); nothing is told of them. For reads whose answer
+    // is no longer wanted, such as a count for a filter that was typed on.
+    void cancel(int kind);
 
 private:
     void run();
-    void runOne(const Read& read, const Failed& failed);
+    struct Posted {
+        Read read;
+        Failed failed;
+        int kind = 0;
+    };
+    void runOne(const Posted& posted);
 
     std::unique_ptr<Connection> twin_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::pair<Read, Failed>> reads_;
+    std::deque<Posted> reads_;
     bool stopping_ = false;
-    bool finished_ = false;  // the thread is past its last read and has closed the handle
+    int runningKind_ = -1;  // the kind of the read that runs; -1 when none does
+    bool runningCancelled_ = false;
+    bool finished_ = false;      // the thread is past its last read and has closed the handle
     sqlite3* handle_ = nullptr;  // set and cleared under mutex_, so that it can be interrupted
     std::thread thread_;
 };
