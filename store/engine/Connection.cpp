@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <mutex>
 
 #include "store/engine/ConnectionUser.h"
 #include "store/engine/EngineFiles.h"
@@ -114,6 +115,15 @@ void keepWriteAheadLog(sqlite3* db, const std::string& file)
     }
 }
 
+// The engine keeps no count of the memory it uses, as nothing here asks for it: keeping it
+// takes one lock for every allocation, which a reader on another thread then contends for. It
+// can be set only before the engine's first use in the process.
+void keepNoMemoryCount()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 }  // namespace
 
 Connection::Connection(std::string file, std::string password, std::string componentName)
@@ -125,6 +135,7 @@ Connection::~Connection() { close(); }
 
 sqlite3* Connection::openHandle(int flags) const
 {
+    keepNoMemoryCount();
     if (tooShortForALedger(file_))
         throw EngineError("'" + file_ + "' is not a ledger file");
     std::string name = file_;
