@@ -19,8 +19,9 @@ public:
 
     // Most rows the model holds at once.
     static constexpr int kWindowRows = 2048;
-    // Rows read ahead at a time from a dataset that is read as it is scrolled.
-    static constexpr int kFetchPage = 256;
+    // Rows read ahead at a time from a dataset that is read as it is scrolled: a little more
+    // than a page, as the rows a filter lets through may be few and far between.
+    static constexpr int kFetchPage = 64;
 
     explicit GridModel(QObject* parent = nullptr);
 
