@@ -2,8 +2,10 @@
 
 #include "store/ledger/KeptRows.h"
 #include "store/ledger/LedgerColumns.h"
+#include "store/ledger/LedgerFile.h"
 #include "store/ledger/PlanTables.h"
 #include "store/ledger/import/ImportBatches.h"
+#include "store/values/Errors.h"
 
 namespace store {
 
@@ -21,6 +23,10 @@ void Ledger::tidyKeptRows()
     addKeptTable(connection_);
     addImportTables(connection_);
     addPlanTables(connection_);
+    try {
+        addDateOrder(connection_);
+    } catch (const EngineError&) {  // only speed is lost: tried again at the next start
+    }
     purgeDeletedRows(connection_);
 }
 

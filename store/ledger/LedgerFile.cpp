@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "store/engine/Connection.h"
 #include "store/engine/Sqlite.h"
 #include "store/ledger/KeptRows.h"
+#include "store/ledger/LedgerColumns.h"
 #include "store/ledger/PlanTables.h"
 #include "store/ledger/import/ImportBatches.h"
 
@@ -33,6 +35,7 @@ CREATE TABLE form2 (
 );
 CREATE INDEX table1_expense_by_date ON table1 (收支, 日期, 小计);
 CREATE INDEX table1_expense_by_name ON table1 (名称, 收支, 日期, 小计);
+CREATE INDEX table1_by_date ON table1 (日期);
 )";
 
 const char* const kDemoLookup = R"(
@@ -132,6 +135,19 @@ bool exists(const std::string& path)
 }
 
 }  // namespace
+
+bool addDateOrder(Connection& connection)
+{
+    connection.open();
+    sqlite3* db = connection.handle();
+    if (sqlite3_db_readonly(db, "main") == 1 || schemaHas(db, "index", kDateIndex) ||
+        !schemaHas(db, "table", kLedgerTable))
+        return false;
+    execSql(db, (std::string("CREATE INDEX IF NOT EXISTS ") + kDateIndex + " ON " + kLedgerTable + " (" +
+                 column::kDate + ")")
+                    .c_str());
+    return true;
+}
 
 void createLedgerFile(const std::string& path, const std::string& password, bool demo)
 {

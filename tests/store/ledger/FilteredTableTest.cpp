@@ -3,6 +3,8 @@
 // own ORDER BY with equal values in the table's order, the totals against sums made here, and
 // the rows added while the dataset is open.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "store/engine/Statement.h"
 #include "store/ledger/FilteredTable.h"
 #include "store/ledger/Ledger.h"
+#include "store/ledger/LedgerFile.h"
 #include "tests/store/TempLedger.h"
 
 using namespace store;
@@ -194,3 +197,29 @@ TEST_F(FilteredTableTest, DeletingThroughTheFilteredRowsKeepsTheRow)
 }
 
 }  // namespace
+
+// A file made before the date index gets it once, at the program's start, and the sort by
+// date then reads the index instead of sorting every row; a file that can only be read is
+// left as it is.
+TEST(DateOrder, AnOlderFileGetsTheIndexOnceAndTheSortByDateUsesIt)
+{
+    LedgerFolder folder;
+    testutil::rawExec("db1.mdb", std::string("DROP INDEX ") + kDateIndex);
+    {
+        Connection db("db1.mdb", "pakvun");
+        EXPECT_TRUE(addDateOrder(db));
+        EXPECT_FALSE(addDateOrder(db)) << "once";
+        std::string plan;
+        Statement explain(db.handle(), "EXPLAIN QUERY PLAN SELECT rowid FROM table1 ORDER BY 日期, rowid");
+        while (explain.step())
+            plan += reinterpret_cast<const char*>(sqlite3_column_text(explain.get(), 3)) + std::string("; ");
+        EXPECT_NE(plan.find(kDateIndex), std::string::npos) << plan;
+    }
+    testutil::rawExec("db1.mdb", std::string("DROP INDEX ") + kDateIndex);
+    chmod("db1.mdb", 0444);
+    if (access("db1.mdb", W_OK) == 0)
+        GTEST_SKIP() << "needs a user whom a read-only file stops";
+    Connection db("db1.mdb", "pakvun");
+    EXPECT_FALSE(addDateOrder(db));
+    EXPECT_FALSE(schemaHas(db.handle(), "index", kDateIndex));
+}
