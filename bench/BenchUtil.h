@@ -111,7 +111,7 @@ constexpr const char* kGeneratedRows =
 inline std::string ledgerFile(const std::string& folder, long rows)
 {
     // The name carries the schema's version, so a ledger made by an older schema is not reused.
-    std::string file = folder + "/ledger-v5-" + std::to_string(rows) + ".mdb";
+    std::string file = folder + "/ledger-v6-" + std::to_string(rows) + ".mdb";
     if (std::ifstream(file).good())
         return file;
     std::string tmp = file + ".part";

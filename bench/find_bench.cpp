@@ -4,7 +4,8 @@
 // the totals line (counted beside the window) from the same action to its last figure, against
 // the engine's count and sum with the same condition.
 // usage: find_bench FOLDER              timing figures
-//        find_bench FOLDER --memory     resident memory: unfiltered grid, then sorted, then filtered (KB)
+//        find_bench FOLDER --memory     resident memory (KB): unfiltered grid, sorted by date, also
+//                                       filtered, then sorted by amount unfiltered
 #include <QApplication>
 #include <QLineEdit>
 
@@ -39,7 +40,19 @@ struct Paint : QObject {
     }
 };
 
-// Runs `action`, then the event loop until the grid paints; microseconds.
+// Shows the window and runs the event loop until it is painted and its totals are in.
+void shown(QApplication& app, MainWindow& window)
+{
+    auto* grid = window.findChild<ui::DataGrid*>("DBGrid1");
+    Paint probe;
+    grid->viewport()->installEventFilter(&probe);
+    window.show();
+    while (!probe.painted || !window.shownTotalsSettled())
+        app.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Runs `action`, then the event loop until the grid paints; microseconds. The action must
+// change what the grid shows.
 double untilPainted(QApplication& app, MainWindow& window, const std::function<void()>& action)
 {
     auto* grid = window.findChild<ui::DataGrid*>("DBGrid1");
@@ -55,7 +68,8 @@ double untilPainted(QApplication& app, MainWindow& window, const std::function<v
 }
 
 // Runs `action`, then the event loop until the totals line holds its last figures; microseconds.
-double untilSettled(QApplication& app, MainWindow& window, const std::function<void()>& action = [] {})
+double untilSettled(
+    QApplication& app, MainWindow& window, const std::function<void()>& action = [] {})
 {
     auto start = std::chrono::steady_clock::now();
     action();
@@ -81,9 +95,9 @@ double engineFirstRows(store::Connection& connection, const std::string& sql, co
 double engineTotals(store::Connection& connection, const std::string& where, const std::string& text)
 {
     return medianMicros(3, [&] {
-        store::Statement st(connection.cursorHandle(),
-                            "SELECT count(*), total(CASE WHEN 收支 <> 0 THEN 小计 END), "
-                            "total(CASE WHEN 收支 = 0 THEN 小计 END) FROM table1 WHERE " + where);
+        store::Statement st(connection.cursorHandle(), "SELECT count(*), total(CASE WHEN 收支 <> 0 THEN 小计 END), "
+                                                       "total(CASE WHEN 收支 = 0 THEN 小计 END) FROM table1 WHERE " +
+                                                           where);
         st.bind(1, store::Value{text});
         st.step();
     });
@@ -93,14 +107,17 @@ int memory(QApplication& app, store::Ledger& ledger)
 {
     long before = residentKb();
     MainWindow window(ledger.ledgerTable());
-    window.show();
-    untilPainted(app, window, [] {});
-    const long shown = residentKb();
+    shown(app, window);
+    const long plain = residentKb();
     untilPainted(app, window, [&] { window.sortBy(ledger.ledgerTable().findField("日期")); });
-    const long sorted = residentKb();
+    const long byDate = residentKb();
     untilPainted(app, window, [&] { window.findChild<FilterBar*>("filterBar")->textBox()->setText(kText); });
     const long filtered = residentKb();
-    std::printf("%ld %ld %ld\n", shown - before, sorted - before, filtered - before);
+    // A column no index orders: the engine sorts every row it lets through.
+    untilPainted(app, window, [&] { window.findChild<FilterBar*>("filterBar")->textBox()->setText(QString()); });
+    untilPainted(app, window, [&] { window.sortBy(ledger.ledgerTable().findField("小计")); });
+    const long byAmount = residentKb();
+    std::printf("%ld %ld %ld %ld\n", plain - before, byDate - before, filtered - before, byAmount - before);
     return 0;
 }
 
@@ -121,23 +138,42 @@ int main(int argc, char** argv)
     engine.open();
 
     MainWindow window(ledger.ledgerTable());
-    window.show();
-    untilPainted(app, window, [] {});
+    shown(app, window);
     QLineEdit* text = window.findChild<FilterBar*>("filterBar")->textBox();
+    // From the last key typed to the first page painted, against the engine's first 50 rows.
+    auto typing = [&](const char* typedText, const char* name, const char* what) {
+        store::LedgerFilter typedFilter;
+        typedFilter.text = typedText;
+        const std::string condition = store::filterCondition(typedFilter);
+        auto [typed, matched] = inTurns(
+            5,
+            [&] {
+                text->setText(QString::fromLatin1(typedText).chopped(1));
+                untilSettled(app, window);
+                return untilPainted(app, window, [&] { text->setText(QString::fromLatin1(typedText)); });
+            },
+            [&] {
+                return engineFirstRows(engine, "SELECT * FROM table1 WHERE " + condition + " ORDER BY rowid",
+                                       typedText);
+            });
+        reportDetail(std::string("typed to first page painted, ") + what, typed / 1000, "ms");
+        reportDetail("engine: the same condition, first 50 rows", matched / 1000, "ms");
+        report(name, typed / matched, 1.3);
+    };
+    // A name of one row in forty: the engine finds its 50 rows in the first 2,000, so the
+    // grid's own paint is most of the figure.
+    typing(kText, "main.filter_text_1M_first_page_vs_engine", "1 row in 40");
+    // A text no row holds: every row is read, by both.
+    typing("NOWHERE", "main.filter_text_nowhere_1M_first_page_vs_engine", "no row");
+    // The grid's paint alone, of the page it shows.
+    text->setText(QString());
+    untilSettled(app, window);
+    auto* grid = window.findChild<ui::DataGrid*>("DBGrid1");
+    const double page = medianMicros(5, [&] { untilPainted(app, window, [&] { grid->viewport()->update(); }); });
+    reportDetail("grid: its page painted again, nothing read", page / 1000, "ms");
     store::LedgerFilter filter;
     filter.text = kText;
     const std::string where = store::filterCondition(filter);
-    auto [typed, matched] = inTurns(
-        5,
-        [&] {
-            text->setText(QString::fromLatin1(kText).chopped(1));
-            app.processEvents();
-            return untilPainted(app, window, [&] { text->setText(QString::fromLatin1(kText)); });
-        },
-        [&] { return engineFirstRows(engine, "SELECT * FROM table1 WHERE " + where + " ORDER BY rowid", kText); });
-    reportDetail("last key typed to first page painted", typed / 1000, "ms");
-    reportDetail("engine: the same condition, first 50 rows", matched / 1000, "ms");
-    report("main.filter_text_1M_first_page_vs_engine", typed / matched, 1.3);
 
     auto [ours, sums] = inTurns(
         5,
@@ -158,8 +194,8 @@ int main(int argc, char** argv)
         3,
         [&] {
             double us = untilPainted(app, window, [&] { window.sortBy(date); });  // ascending
-            window.sortBy(date);  // descending
-            window.sortBy(date);  // back to the table's order
+            window.sortBy(date);                                                  // descending
+            window.sortBy(date);                                                  // back to the table's order
             return us;
         },
         [&] { return engineFirstRows(engine, "SELECT * FROM table1 ORDER BY 日期", ""); });

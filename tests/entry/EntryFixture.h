@@ -24,6 +24,7 @@
 #include "app/Program.h"
 #include "app/Startup.h"
 #include "entry/EntryDialog.h"
+#include "entry/UsedLists.h"
 #include "store/data/TableDataset.h"
 #include "store/engine/Connection.h"
 #include "store/ledger/Ledger.h"
@@ -84,6 +85,8 @@ protected:
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        // The lists learn from the ledger beside the dialog, at its first showing.
+        ASSERT_TRUE(waitFor([&] { return dialog->findChild<UsedLists*>()->isLearned(); }));
     }
 
     void TearDown() override
