@@ -23,14 +23,14 @@ std::string addRow(const char* row, const char* sign)
     const std::string income = std::string(row) + "." + column::kIncome;
     const std::string amount = "coalesce(" + std::string(row) + "." + column::kSubtotal + " + 0.0, 0)";
     return std::string("UPDATE ") + kDeltaName + " SET rows = rows " + sign + " 1, income = income " + sign +
-           " CASE WHEN " + income + " <> 0 THEN " + amount + " ELSE 0 END, expense = expense " + sign +
-           " CASE WHEN " + income + " = 0 THEN " + amount + " ELSE 0 END;";
+           " CASE WHEN " + income + " <> 0 THEN " + amount + " ELSE 0 END, expense = expense " + sign + " CASE WHEN " +
+           income + " = 0 THEN " + amount + " ELSE 0 END;";
 }
 
 std::string trigger(const char* name, const char* event, const std::string& body)
 {
-    return std::string("CREATE TEMP TRIGGER IF NOT EXISTS ") + name + " AFTER " + event + " ON main." +
-           kLedgerTable + " BEGIN " + body + " END";
+    return std::string("CREATE TEMP TRIGGER IF NOT EXISTS ") + name + " AFTER " + event + " ON main." + kLedgerTable +
+           " BEGIN " + body + " END";
 }
 
 }  // namespace

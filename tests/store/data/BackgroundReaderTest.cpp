@@ -61,7 +61,8 @@ TEST(BackgroundReader, AFailureIsToldAndEndingStopsALongRead)
         reader.post(
             [&started](sqlite3* handle) {
                 started.set_value();
-                firstText(handle, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT max(i) FROM n");
+                firstText(handle,
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT max(i) FROM n");
             },
             nullptr);
         reader.post([](sqlite3*) { ADD_FAILURE() << "a read still waiting ran after the end"; }, nullptr);
