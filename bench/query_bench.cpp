@@ -9,12 +9,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -23,6 +25,7 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "query/QueryWindow.h"
+#include "store/ledger/Csv.h"
 #include "ui/DataGrid.h"
 #include "ui/Skin.h"
 
@@ -161,6 +164,34 @@ void lastRow(const Windows& program)
     report("query_window.readonly_1M_last_row_vs_raw_step", ours / raw, 1.5);
 }
 
+// Exporting a calculated-column result of 1M rows from the query window to a CSV file (the
+// statement run, then what "导出 CSV…" does once a name is chosen), against the whole process
+// of plumeth-cli sql --csv with the same statement, its output to a file.
+void exportCalculated(const Windows& program, const QString& cli)
+{
+    QPushButton* run = program.control<QPushButton>("Button2");
+    program.control<QComboBox>("ComboBox2")->setEditText(QString::fromUtf8(kCalculatedColumn));
+    const QString folder = QDir::currentPath();
+    auto [ours, theirs] = timedInTurns(
+        3,
+        [&] {
+            run->click();
+            std::ofstream out((folder + "/window.csv").toStdString(), std::ios::binary);
+            store::writeDatasetCsv(program.form().statementQuery(), out);
+        },
+        [&] {
+            QProcess companion;
+            companion.setStandardOutputFile(folder + "/cli.csv");
+            companion.start(cli, {"sql", "--csv", "db1.mdb", QString::fromUtf8(kCalculatedColumn)});
+            companion.waitForFinished(-1);
+        });
+    if (QFileInfo(folder + "/window.csv").size() < QFileInfo(folder + "/cli.csv").size())
+        std::fprintf(stderr, "query_bench: the window's CSV is shorter than plumeth-cli's\n");
+    reportDetail("calculated column 1M: run and export to CSV", ours / 1000, "ms");
+    reportDetail("plumeth-cli sql --csv, the same statement", theirs / 1000, "ms");
+    report("query_window.calculated_1M_export_csv_vs_cli_csv", ours / theirs, 1.5);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -184,6 +215,7 @@ int main(int argc, char** argv)
         freeBig = freeStatement(program);
         reportDetail("select * first rows: window, painted", freeBig / 1000, "ms");
         lastRow(program);
+        exportCalculated(program, QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath() + "/plumeth-cli");
     }
     {
         Windows program(small);
