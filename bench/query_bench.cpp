@@ -184,6 +184,8 @@ void exportCalculated(const Windows& program, const QString& cli)
             companion.setStandardOutputFile(folder + "/cli.csv");
             companion.start(cli, {"sql", "--csv", "db1.mdb", QString::fromUtf8(kCalculatedColumn)});
             companion.waitForFinished(-1);
+            if (companion.exitStatus() != QProcess::NormalExit || companion.exitCode() != 0)
+                std::fprintf(stderr, "query_bench: %s did not export\n", qPrintable(cli));
         });
     if (QFileInfo(folder + "/window.csv").size() < QFileInfo(folder + "/cli.csv").size())
         std::fprintf(stderr, "query_bench: the window's CSV is shorter than plumeth-cli's\n");
@@ -205,6 +207,7 @@ int main(int argc, char** argv)
         return memory(file);
     }
     std::string big = ledgerFile(argv[1], 1000000), small = ledgerFile(argv[1], 1000);
+    const QString cli = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath() + "/plumeth-cli";
     QApplication app(argc, argv);
     ui::initResources();
     double freeBig = 0, freeSmall = 0;
@@ -215,7 +218,7 @@ int main(int argc, char** argv)
         freeBig = freeStatement(program);
         reportDetail("select * first rows: window, painted", freeBig / 1000, "ms");
         lastRow(program);
-        exportCalculated(program, QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath() + "/plumeth-cli");
+        exportCalculated(program, cli);
     }
     {
         Windows program(small);
