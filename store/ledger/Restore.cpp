@@ -120,6 +120,9 @@ std::string restoreLedger(const std::string& backup, const std::string& file, co
         throw StoreError("'" + kept + "' already exists: move it away first" + kNothingRestored);
     if (!fs::is_regular_file(backup))
         throw StoreError("Could not find the backup '" + backup + "'");
+    for (const char* suffix : {"", "-wal"})  // copied by hand below, while the ledger is held
+        if (sameFile(backup, file + suffix))
+            throw StoreError("The backup '" + backup + "' is the ledger file itself" + kNothingRestored);
     const bool hadFile = fs::exists(fs::symlink_status(file));
     CurrentFile current;
     if (hadFile)

@@ -115,6 +115,21 @@ TEST(Restore, IsRefusedWhileAnotherProgramHasTheLedgerOpenAndTouchesNothing)
     EXPECT_EQ(rowsIn("db1.mdb.before-restore"), 31);
 }
 
+// The ledger is no backup of itself, under any name: copying it while it is held would drop
+// the hold.
+TEST(Restore, TheLedgerItselfIsRefusedAsItsBackupAndTouchesNothing)
+{
+    LedgerFolder folder(true);
+    ASSERT_EQ(::link(kDefaultLedgerFile, "same.mdb"), 0);
+    const std::set<std::string> files = filesHere();
+    const std::string bytes = readBytes(kDefaultLedgerFile);
+    for (const std::string& backup : {std::string(kDefaultLedgerFile), std::string("same.mdb")})
+        EXPECT_EQ(errorOf([&] { restoreLedger(backup, kDefaultLedgerFile, kDefaultPassword); }),
+                  "The backup '" + backup + "' is the ledger file itself. Nothing was restored");
+    EXPECT_EQ(filesHere(), files);
+    EXPECT_EQ(readBytes(kDefaultLedgerFile), bytes);
+}
+
 // A program stopped in the middle of a change under a rollback journal (as changing the
 // password once did) leaves pages of the change in the file and the old pages in the journal.
 // The journal belongs to the old file: it is played back into it, never into the restored one.
