@@ -193,6 +193,9 @@ void Connection::open()
     sqlite3_exec(db, ("PRAGMA cache_size = " + std::to_string(kCachePages)).c_str(), nullptr, nullptr, nullptr);
     keepWriteAheadLog(db, file_);
     db_ = db;
+    std::error_code ignored;
+    openedAs_ = std::filesystem::absolute(file_, ignored).string();
+    noteOpenLedger(openedAs_);
 }
 
 sqlite3* Connection::cursorHandle()
@@ -219,6 +222,9 @@ void Connection::close()
             sqlite3_close_v2(*h);
         *h = nullptr;
     }
+    if (!openedAs_.empty())
+        forgetOpenLedger(openedAs_);
+    openedAs_.clear();
 }
 
 void Connection::attach(ConnectionUser* user)

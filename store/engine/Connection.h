@@ -71,6 +71,7 @@ private:
     std::string name_;
     sqlite3* db_ = nullptr;
     sqlite3* cursors_ = nullptr;  // the second handle, when there is one
+    std::string openedAs_;        // the file's absolute name while open (see EngineFiles.h)
     std::vector<ConnectionUser*> users_;
     std::function<void()> beforeChange_;
 };

@@ -1,10 +1,13 @@
 #include "store/engine/EngineFiles.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "store/values/Errors.h"
@@ -75,6 +78,45 @@ bool fileHasMoved(sqlite3* db)
     sqlite3_file* file = engineFile(db, EngineFile::Main);
     int moved = 0;
     return file && file->pMethods->xFileControl(file, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+namespace {
+
+std::mutex openLedgersMutex;
+std::multiset<std::string> openLedgers;
+
+bool sameInode(const struct stat& a, const std::string& path)
+{
+    struct stat b {};
+    return ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+void noteOpenLedger(const std::string& file)
+{
+    std::lock_guard lock(openLedgersMutex);
+    openLedgers.insert(file);
+}
+
+void forgetOpenLedger(const std::string& file)
+{
+    std::lock_guard lock(openLedgersMutex);
+    if (auto it = openLedgers.find(file); it != openLedgers.end())
+        openLedgers.erase(it);
+}
+
+bool isOpenLedgerFile(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    std::lock_guard lock(openLedgersMutex);
+    for (const std::string& file : openLedgers)
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (sameInode(st, file + suffix))
+                return true;
+    return false;
 }
 
 }  // namespace store

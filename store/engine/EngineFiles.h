@@ -26,6 +26,15 @@ std::int64_t copyEngineFile(sqlite3* db, EngineFile which, int out, const std::s
 // engine, so such a file may also be damaged. False when `db` has no file open.
 bool looksEncrypted(sqlite3* db);
 
+// The files that Connections of this process have open, each by a name that stays valid
+// whatever the current folder (Connection notes its file's absolute name on open and forgets
+// it on close).
+void noteOpenLedger(const std::string& file);
+void forgetOpenLedger(const std::string& file);
+// Whether `path`, under whatever name, is a ledger that a Connection of this process has open,
+// or its log or shared-memory file: such a file must never be opened by hand (see above).
+bool isOpenLedgerFile(const std::string& path);
+
 // Whether the file open on `db` no longer has the name it was opened by (another program
 // renamed or replaced it since).
 bool fileHasMoved(sqlite3* db);

@@ -22,7 +22,7 @@ std::string lower(std::string_view text)
 // The format the file's first bytes show: an OFX header or root element, a QIF header line.
 StatementFormat formatOfBytes(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openStatementFile(path);
     if (!file)
         return StatementFormat::Csv;  // opening again says why
     std::string head(4096, '\0');

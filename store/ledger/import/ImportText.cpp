@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "store/engine/EngineFiles.h"
+
 namespace store {
 namespace {
 
@@ -103,9 +105,16 @@ std::string canonicalEncoding(const std::string& name)
     return known;
 }
 
+std::FILE* openStatementFile(const std::string& path)
+{
+    if (isOpenLedgerFile(path))
+        throw ImportError("'" + path + "' is the ledger file itself, not a statement");
+    return std::fopen(path.c_str(), "rb");
+}
+
 StatementText::StatementText(const std::string& path, const std::string& encoding) : path_(path)
 {
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = openStatementFile(path);
     if (!file_)
         throw ImportError("Could not open the statement '" + path + "': " + std::strerror(errno));
     if (std::fseek(file_, 0, SEEK_END) == 0) {

@@ -35,11 +35,18 @@ std::string detectEncoding(std::string_view sample);
 // (GB18030 reads both of the others). Throws ImportError for a name ICU does not know.
 std::string canonicalEncoding(const std::string& name);
 
+// Opens the statement file `path` for reading ("rb"); nullptr (errno set) when it cannot.
+// Every statement file is opened here. Throws ImportError for a ledger that this process has
+// open, under any of its names: it is never opened by hand, as closing that descriptor would
+// drop every lock the process holds on the ledger.
+std::FILE* openStatementFile(const std::string& path);
+
 // A statement file read as UTF-8 text, a piece at a time.
 class StatementText {
 public:
     // Opens `path` and reads its first piece; `encoding` is "auto" (detectEncoding on that
-    // piece) or an encoding name. Throws ImportError when the file cannot be opened, is empty,
+    // piece) or an encoding name. Throws ImportError when the file cannot be opened (or is an
+    // open ledger, see openStatementFile), is empty,
     // holds binary data or is no text in the encoding.
     StatementText(const std::string& path, const std::string& encoding);
     ~StatementText();

@@ -323,6 +323,17 @@ TEST_F(Import, AHugeFileIsRefusedFromItsFirstBytesAndALongRecordFromItsFirstMega
               "The OFX statement 'huge.ofx' is 21 MB; one larger than 20 MB is not read");
 }
 
+// A ledger this process has open is never read by hand as a statement, under any of its
+// names: closing that descriptor would drop every lock the process holds on the ledger.
+TEST_F(Import, TheOpenLedgerIsRefusedAsAStatementWithoutBeingRead)
+{
+    ledger->connection().open();
+    ASSERT_EQ(::link("db1.mdb", "ledger.csv"), 0);
+    for (const std::string file : {"db1.mdb", "ledger.csv"})
+        EXPECT_EQ(testutil::errorOf([&] { openStatement(file, {}); }),
+                  "'" + file + "' is the ledger file itself, not a statement");
+}
+
 TEST(ImportReaders, DatesAmountsAndDirectionsAsStatementsWriteThem)
 {
     struct DateCase {
