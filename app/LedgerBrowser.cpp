@@ -130,8 +130,7 @@ void LedgerBrowser::adoptNewRows()
 {
     if (!isFiltered() || filtered_.state() != store::DataSetState::Browse)
         return;
-    const int unmatched = filtered_.adoptNewRows();
-    totals_->updateLater();
+    const int unmatched = filtered_.adoptNewRows();  // the totals follow: ledgerChanged asked for them after this
     if (unmatched > 0)
         emit unmatchedRowsShown(unmatched);
 }
