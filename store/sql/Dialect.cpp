@@ -212,6 +212,8 @@ Translation translateStatement(std::string_view accessSql, const Schema& schema)
 {
     using namespace dialect;
     Parser parser(tokenizeSql(accessSql), schema);
+    if (accessSql.find(kTotalMark) != std::string_view::npos)
+        parser.writeTotalsAsBuilt();
     Translation translation;
     parser.parseParameterDeclaration(translation.parameters);
     const SqlToken& first = parser.peek();
@@ -224,13 +226,15 @@ Translation translateStatement(std::string_view accessSql, const Schema& schema)
     }
     const Query query = parser.parseQuery();
     parser.expectStatementEnd();
-    translation.sql = query.sql;
+    translation.sql = parser.withTotals(query.sql);
     translation.parameters = parser.parameterNames();
     translation.parameterTypes = parser.parameterTypes();
     if (query.columnsKnown)
         for (const ScopeColumn& column : query.columns)
             translation.fields.push_back(column.field);
     describeRowSource(query, translation);
+    translation.keysetSql = parser.withTotals(translation.keysetSql);
+    translation.columnsSql = parser.withTotals(translation.columnsSql);
     return translation;
 }
 

@@ -4,7 +4,8 @@
 // the dialect types it. Internal to the store: statements are read in Dialect.cpp,
 // queries in DialectQuery.cpp, ORDER BY and TOP in DialectOrder.cpp, operators in
 // DialectExpressions.cpp, literals, names and calls in DialectPrimary.cpp, the functions in
-// DialectCalls.cpp and types in DialectTypes.cpp.
+// DialectCalls.cpp, types in DialectTypes.cpp and the totals of grouped texts in
+// DialectGrouping.cpp.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,6 +106,7 @@ struct OrderTerm {
 
 // One SELECT ... FROM ... WHERE ... GROUP BY ... HAVING, without ORDER BY.
 struct Core {
+    int id = -1;  // the parser's number for this SELECT, as its totals name it
     bool distinct = false;
     std::string top;  // the TOP count, empty when none
     bool topPercent = false;
@@ -202,7 +204,7 @@ public:
     public:
         explicit KeptLevel(Parser& parser)
             : parser_(parser), aggregateSeen_(parser.aggregateSeen_), scope_(parser.scope_),
-              groupTerms_(parser.groupTerms_)
+              groupTerms_(parser.groupTerms_), core_(parser.core_)
         {
         }
         ~KeptLevel()
@@ -210,6 +212,7 @@ public:
             parser_.aggregateSeen_ = aggregateSeen_;
             parser_.scope_ = scope_;
             parser_.groupTerms_ = groupTerms_;
+            parser_.core_ = core_;
         }
         KeptLevel(const KeptLevel&) = delete;
         KeptLevel& operator=(const KeptLevel&) = delete;
@@ -219,6 +222,7 @@ public:
         bool* aggregateSeen_;
         const Scope* scope_;
         const std::vector<Expr>* groupTerms_;
+        int core_;
     };
 
     // Refuses an engine text longer than the reader allows.
@@ -235,6 +239,22 @@ public:
         if (aggregateSeen_)
             *aggregateSeen_ = true;
     }
+
+    // Totals (DialectGrouping.cpp). A total is written as a mark that `withTotals` turns into
+    // its engine text at the end, once each SELECT has decided how it totals: a SELECT that
+    // groups texts may total in two steps (see `pregrouped`).
+    // Totals are written as they stand, without marks (for a statement whose text holds the
+    // mark's character).
+    void writeTotalsAsBuilt() { markTotals_ = false; }
+    // `built` (a call of the total `function`, upper-cased, on `args`) as a mark of the
+    // current SELECT's total.
+    Expr markedTotal(const std::string& function, Expr built, const std::vector<Expr>& args);
+    // `sql` with every mark replaced by its total's engine text.
+    std::string withTotals(const std::string& sql) const;
+    // `core` grouped by its columns in the engine's own order first and then in the
+    // dialect's text order, each of its totals made from the totals of the first step;
+    // nullopt when it cannot be written so.
+    std::optional<std::string> pregrouped(const Core& core);
 
 private:
     // Queries.
@@ -298,6 +318,18 @@ private:
     const Scope* scope_ = nullptr;                   // the names that the expression being read can reach
     const std::vector<Expr>* groupTerms_ = nullptr;  // GROUP BY of the query level being read
     int depth_ = 0;
+    // Totals and the SELECTs they belong to (DialectGrouping.cpp).
+    struct MarkedTotal {
+        int core = -1;         // the SELECT it totals for, -1 for none
+        std::string function;  // SUM, COUNT, ... upper-cased
+        std::string built;     // its engine text in one step
+        bool textual = false;  // Min and Max of a text: compared in the dialect's text order
+        std::string twoSteps;  // its engine text over the first step's totals, when grouped so
+    };
+    bool markTotals_ = true;
+    std::vector<MarkedTotal> totals_;
+    int core_ = -1;                    // the SELECT being read
+    std::vector<bool> holdsSubquery_;  // by SELECT: a query is nested in it
 };
 
 // ---- ORDER BY and TOP (DialectOrder.cpp) ----------------------------------------------
@@ -371,6 +403,7 @@ std::string quoteText(std::string_view value);
 std::string joined(const std::vector<std::string>& parts, std::string_view separator);
 // The start of the message that refuses any statement but one SELECT.
 inline constexpr std::string_view kOnlySelect = "Only a single SELECT statement can be run here";
-// The collation of the dialect's text order, registered on the connection.
+// The character around a total's number in the marks the parser writes for totals.
+inline constexpr char kTotalMark = '\x01';
 
 }  // namespace store::dialect

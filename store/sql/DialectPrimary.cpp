@@ -172,6 +172,8 @@ Expr Parser::parseCall()
         sawAggregate();
     Expr e = row->build(args);
     checkLength(e.sql);
+    if (row->aggregate)
+        return markedTotal(upperAscii(row->name), std::move(e), args);
     return covered(std::move(e));
 }
 

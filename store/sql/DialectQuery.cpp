@@ -165,7 +165,7 @@ OrderClause orderClause(Query& query)
 
 // The engine's text of the whole query: its members joined by their unions, then ORDER BY
 // and the LIMIT that TOP makes.
-void writeQuery(Query& query, const OrderClause& order)
+void writeQuery(Query& query, const OrderClause& order, Parser& parser)
 {
     const bool compound = query.cores.size() > 1;
     const Core& first = query.cores[0];
@@ -177,6 +177,8 @@ void writeQuery(Query& query, const OrderClause& order)
         // A limited member of a union is limited on its own, as TOP says.
         if (compound && !core.top.empty())
             query.sql += "SELECT * FROM (" + core.sql(deduplicated) + " LIMIT " + topLimit(core, {}, {}) + ")";
+        else if (std::optional<std::string> twoSteps = compound ? std::nullopt : parser.pregrouped(core))
+            query.sql += *twoSteps;
         else
             query.sql += core.sql(deduplicated);
     }
@@ -193,6 +195,8 @@ void writeQuery(Query& query, const OrderClause& order)
 Query Parser::parseQuery()
 {
     const Nesting nesting(*this);
+    if (core_ >= 0)
+        holdsSubquery_[static_cast<std::size_t>(core_)] = true;
     Query query;
     query.cores.push_back(parseCore());
     while (acceptWord("UNION")) {
@@ -204,13 +208,14 @@ Query Parser::parseQuery()
     if (isWord("ORDER")) {
         const KeptLevel outer(*this);
         aggregateSeen_ = &query.orderAggregate;
+        core_ = compound ? -1 : query.cores[0].id;
         if (!compound)
             scope_ = &query.cores[0].scope, groupTerms_ = &query.cores[0].groupTerms;
         query.order = parseOrderBy();
     }
     for (const Core& core : query.cores)
         requireGroupedItems(core, !compound && query.orderAggregate);
-    writeQuery(query, orderClause(query));
+    writeQuery(query, orderClause(query), *this);
     checkLength(query.sql);
     return query;
 }
@@ -221,6 +226,8 @@ Core Parser::parseCore()
     Core core;
     const KeptLevel outer(*this);
     aggregateSeen_ = &core.aggregate;
+    core.id = core_ = static_cast<int>(holdsSubquery_.size());
+    holdsSubquery_.push_back(false);
     groupTerms_ = nullptr;
     core.scope.outer = scope_;
     scope_ = &core.scope;
