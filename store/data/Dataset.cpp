@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <stdexcept>
 
 #include "store/data/RowSource.h"
 #include "store/engine/Connection.h"
@@ -391,6 +392,16 @@ Value Dataset::valueAt(long long row, int field) const
     if (!source_ || row < 0 || row >= source_->knownRows())
         return Null{};
     return source_->value(row, field);
+}
+
+const std::vector<Value>& Dataset::rowAt(long long row) const
+{
+    bool buffered = (state_ == DataSetState::Insert || state_ == DataSetState::Edit) && row == current_;
+    if (buffered)
+        return buffer_;
+    if (!source_ || row < 0 || row >= source_->knownRows())
+        throw std::out_of_range("row");
+    return source_->rowValues(row);
 }
 
 long long Dataset::rowsInMemory() const { return source_ ? source_->rowsInMemory() : 0; }

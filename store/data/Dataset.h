@@ -83,6 +83,9 @@ public:
     long long currentRow() const { return current_; }  // -1 when none; knownRowCount() for the pending row
     bool hasPendingRow() const { return state_ == DataSetState::Insert; }
     Value valueAt(long long row, int field) const;
+    // Every value of a known row (or of the row being inserted or edited), as valueAt gives
+    // them; valid until the dataset is next asked for a row.
+    const std::vector<Value>& rowAt(long long row) const;
     std::string displayText(long long row, int field) const;
     // Rows whose values are held in memory at this moment: a few pages' worth, however many
     // rows have been read.

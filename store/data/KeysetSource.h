@@ -28,14 +28,13 @@ public:
     void fetch(long long upTo) override;
     long long adopt(long long rowid) override;
     Value value(long long row, int field) override;
+    const std::vector<Value>& rowValues(long long row) override;
     long long rowsInMemory() const override { return static_cast<long long>(cache_.size()); }
     long long insert(const std::vector<Value>& values, const std::vector<bool>& set) override;
     void update(long long row, const std::vector<Value>& values, const std::vector<bool>& set) override;
     void remove(long long row) override;
 
 private:
-    const std::vector<Value>& rowValues(long long row);
-
     Connection& connection_;
     std::string table_;
     std::vector<int> columns_;  // statement column of each field

@@ -17,6 +17,8 @@ public:
     virtual bool allKnown() const = 0;
     virtual void fetch(long long upTo) = 0;
     virtual Value value(long long row, int field) = 0;
+    // Every value of a known row; valid until the source is next asked for a row.
+    virtual const std::vector<Value>& rowValues(long long row) = 0;
     // How many rows' values are held in memory at this moment.
     virtual long long rowsInMemory() const = 0;
     // Changing rows; only an updatable source is asked. Each is one transaction of its own:

@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -46,9 +49,105 @@ std::string makeScratchFile()
     return name;
 }
 
+// A row's values, each a kind byte and its bytes: a number as its 8 bytes, a text as its
+// length (4 bytes) and bytes, a date as its 7 parts; a row starts with its count of values.
+enum Kind : char { kNull, kFalse, kTrue, kInteger, kReal, kDate, kText };
+
+template <typename T>
+void put(std::string& out, T value)
+{
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void encode(std::string& out, const std::vector<Value>& row)
+{
+    put(out, static_cast<std::uint32_t>(row.size()));
+    for (const Value& value : row) {
+        if (isNull(value)) {
+            out += kNull;
+        } else if (const bool* b = std::get_if<bool>(&value)) {
+            out += *b ? kTrue : kFalse;
+        } else if (const std::int64_t* i = std::get_if<std::int64_t>(&value)) {
+            out += kInteger, put(out, *i);
+        } else if (const double* d = std::get_if<double>(&value)) {
+            out += kReal, put(out, *d);
+        } else if (const DateTime* t = std::get_if<DateTime>(&value)) {
+            out += kDate;
+            for (int part : {t->year, t->month, t->day, t->hour, t->minute, t->second, t->msec})
+                put(out, static_cast<std::int32_t>(part));
+        } else {
+            const std::string& text = std::get<std::string>(value);
+            out += kText, put(out, static_cast<std::uint32_t>(text.size()));
+            out += text;
+        }
+    }
+}
+
+// Reads the rows that encode wrote, one after the other.
+class Decoder {
+public:
+    Decoder(const char* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+    bool atEnd() const { return at_ == size_; }
+
+    std::vector<Value> row()
+    {
+        const auto count = get<std::uint32_t>();
+        if (count > size_ - at_)  // every value takes a byte at least
+            throw EngineError("The scratch file of the result is damaged");
+        std::vector<Value> values(count);
+        for (Value& value : values)
+            value = this->value();
+        return values;
+    }
+
+private:
+    template <typename T>
+    T get()
+    {
+        T value;
+        std::memcpy(&value, take(sizeof value), sizeof value);
+        return value;
+    }
+
+    const char* take(std::size_t n)
+    {
+        if (size_ - at_ < n)
+            throw EngineError("The scratch file of the result is damaged");
+        const char* p = bytes_ + at_;
+        at_ += n;
+        return p;
+    }
+
+    Value value()
+    {
+        switch (get<char>()) {
+        case kNull: return Null{};
+        case kFalse: return false;
+        case kTrue: return true;
+        case kInteger: return get<std::int64_t>();
+        case kReal: return get<double>();
+        case kDate: {
+            DateTime t;
+            for (int* part : {&t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second, &t.msec})
+                *part = get<std::int32_t>();
+            return t;
+        }
+        case kText: {
+            const auto n = get<std::uint32_t>();
+            return std::string(take(n), n);
+        }
+        default: throw EngineError("The scratch file of the result is damaged");
+        }
+    }
+
+    const char* bytes_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
 }  // namespace
 
-RowSpill::RowSpill(int columns)
+RowSpill::RowSpill()
 {
     std::string name = makeScratchFile();
     int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
@@ -64,17 +163,11 @@ RowSpill::RowSpill(int columns)
         execSql(db_, "PRAGMA synchronous = OFF");
         execSql(db_, "PRAGMA locking_mode = EXCLUSIVE");
         execSql(db_, ("PRAGMA cache_size = " + std::to_string(kCachePages)).c_str());
-        // Columns without a declared type keep every value exactly as it is handed over.
-        std::string list = "c0", marks = columns > 0 ? "?" : "NULL";
-        for (int c = 1; c < columns; ++c) {
-            list += ",c" + std::to_string(c);
-            marks += ",?";
-        }
-        execSql(db_, ("CREATE TABLE spill(" + list + ")").c_str());
-        insert_ = std::make_unique<Statement>(db_, "INSERT INTO spill(" + list + ") VALUES(" + marks + ")");
-        select_ = std::make_unique<Statement>(db_, "SELECT " + list + " FROM spill WHERE rowid >= ?1 LIMIT ?2");
+        execSql(db_, "CREATE TABLE spill(block INTEGER PRIMARY KEY, rows BLOB)");
+        write_ = std::make_unique<Statement>(db_, "INSERT OR REPLACE INTO spill(block, rows) VALUES(?1, ?2)");
+        select_ = std::make_unique<Statement>(db_, "SELECT block, rows FROM spill WHERE block BETWEEN ?1 AND ?2");
     } catch (...) {
-        insert_.reset();
+        write_.reset();
         sqlite3_close(db_);
         std::remove(name.c_str());
         throw;
@@ -84,47 +177,68 @@ RowSpill::RowSpill(int columns)
 
 RowSpill::~RowSpill()
 {
-    insert_.reset();
+    write_.reset();
     select_.reset();
     sqlite3_close(db_);
 }
 
-void RowSpill::append(sqlite3_stmt* from, const std::vector<int>& columns)
+void RowSpill::append(const std::vector<Value>& row)
 {
-    if (!writing_) {
-        execSql(db_, "BEGIN");
-        writing_ = true;
-    }
-    sqlite3_stmt* ins = insert_->get();
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        sqlite3_bind_value(ins, static_cast<int>(c + 1), sqlite3_column_value(from, columns[c]));
-    insert_->step();
-    insert_->reset();
+    encode(gathered_, row);
     ++rows_;
+    if (rows_ % kBlockRows == 0) {
+        writeBlock();
+        gathered_.clear();
+    }
 }
 
 void RowSpill::flush()
 {
-    if (!writing_)
-        return;
-    writing_ = false;
-    execSql(db_, "COMMIT");
+    if (rows_ % kBlockRows != 0)
+        writeBlock();
 }
 
-// Reading inside the open write sees its rows: ending it here would write a half-filled
-// page for every read of a row just appended.
-void RowSpill::read(long long first, long long count, const std::function<void(sqlite3_stmt*)>& visit)
+// The block of the rows gathered so far; a block written before it was full is written again
+// when it is.
+void RowSpill::writeBlock()
 {
-    select_->bind(1, Value{static_cast<std::int64_t>(first + 1)});  // rowids count from 1
-    select_->bind(2, Value{static_cast<std::int64_t>(count)});
-    try {
-        while (select_->step())
-            visit(select_->get());
-    } catch (...) {
+    write_->bind(1, Value{static_cast<std::int64_t>((rows_ - 1) / kBlockRows)});
+    sqlite3_bind_blob(write_->get(), 2, gathered_.data(), static_cast<int>(gathered_.size()), SQLITE_STATIC);
+    write_->step();
+    write_->reset();
+}
+
+void RowSpill::read(long long first, long long count, const std::function<void(std::vector<Value>)>& visit)
+{
+    const long long end = std::min(first + count, rows_);
+    if (first >= end)
+        return;
+    const long long gatheredFrom = rows_ - rows_ % kBlockRows;  // the first row not yet in a full block
+    auto visitBlock = [&](long long block, const char* bytes, std::size_t size) {
+        Decoder rows(bytes, size);
+        for (long long row = block * kBlockRows; row < end && !rows.atEnd(); ++row) {
+            std::vector<Value> values = rows.row();
+            if (row >= first)
+                visit(std::move(values));
+        }
+    };
+    if (first < gatheredFrom) {
+        select_->bind(1, Value{static_cast<std::int64_t>(first / kBlockRows)});
+        select_->bind(2, Value{static_cast<std::int64_t>((std::min(end, gatheredFrom) - 1) / kBlockRows)});
+        try {
+            while (select_->step()) {
+                sqlite3_stmt* st = select_->get();
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, 1));
+                visitBlock(sqlite3_column_int64(st, 0), bytes, static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
+            }
+        } catch (...) {
+            select_->reset();
+            throw;
+        }
         select_->reset();
-        throw;
     }
-    select_->reset();
+    if (end > gatheredFrom)
+        visitBlock(gatheredFrom / kBlockRows, gathered_.data(), gathered_.size());
 }
 
 }  // namespace store

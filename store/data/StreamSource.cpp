@@ -26,25 +26,26 @@ void StreamSource::fetch(long long upTo)
                 spill_->flush();  // the last row is in: the write ends with the result
             break;
         }
+        std::vector<Value> row = reader_->row();
         if (known_ < kFirstRows) {
-            firstRows_.push_back(reader_->row());
+            firstRows_.push_back(std::move(row));
         } else {
             if (!spill_)
-                spill_ = std::make_unique<RowSpill>(static_cast<int>(fields_.size()));
-            spill_->append(reader_->statement().get(), reader_->columns());
-            keepInPage(known_);
+                spill_ = std::make_unique<RowSpill>();
+            spill_->append(row);
+            keepInPage(known_, std::move(row));
         }
         ++known_;
     }
 }
 
-void StreamSource::keepInPage(long long row)
+void StreamSource::keepInPage(long long row, std::vector<Value> values)
 {
     const long long index = (row - kFirstRows) / kPageRows;
     const auto offset = static_cast<std::size_t>(row - kFirstRows - index * kPageRows);
     for (Page& page : pages_)
         if (page.index == index && page.rows.size() == offset) {
-            page.rows.push_back(reader_->row());
+            page.rows.push_back(std::move(values));
             return;
         }
 }
@@ -68,26 +69,22 @@ const std::vector<Value>& StreamSource::spilledRow(long long row)
     }
     Page page{index, {}};
     page.rows.reserve(kPageRows);
-    spill_->read(index * kPageRows, kPageRows, [&](sqlite3_stmt* st) {
-        std::vector<Value> values;
-        values.reserve(fields_.size());
-        for (std::size_t f = 0; f < fields_.size(); ++f)
-            values.push_back(readColumn(st, static_cast<int>(f), fields_[f]));
-        page.rows.push_back(std::move(values));
-    });
+    spill_->read(index * kPageRows, kPageRows,
+                 [&](std::vector<Value> values) { page.rows.push_back(std::move(values)); });
     if (pages_.size() >= kKeptPages)
         pages_.pop_back();
     pages_.push_front(std::move(page));
     return pages_.front().rows.at(offset);
 }
 
-Value StreamSource::value(long long row, int field)
+const std::vector<Value>& StreamSource::rowValues(long long row)
 {
     if (row < 0 || row >= known_)
         throw std::out_of_range("row");
-    const std::vector<Value>& values = row < kFirstRows ? firstRows_[static_cast<std::size_t>(row)] : spilledRow(row);
-    return values.at(static_cast<std::size_t>(field));
+    return row < kFirstRows ? firstRows_[static_cast<std::size_t>(row)] : spilledRow(row);
 }
+
+Value StreamSource::value(long long row, int field) { return rowValues(row).at(static_cast<std::size_t>(field)); }
 
 long long StreamSource::rowsInMemory() const
 {

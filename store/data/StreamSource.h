@@ -1,8 +1,8 @@
 #pragma once
 // StreamSource: the rows of a read-only statement, read on the connection's cursor handle as
 // they are scrolled to. Memory stays bounded however many rows are read: the first rows are
-// kept as values, every later row goes to a scratch file (RowSpill) as the engine gives it and
-// comes back from there in pages, of which a few are kept. Reading a row again never runs the
+// kept as values, every later row goes to a scratch file (RowSpill) and comes back from there
+// in pages, of which a few are kept. Reading a row again never runs the
 // statement again, so going back costs the same after a sort over a million rows as after a
 // plain scan.
 #include <deque>
@@ -37,6 +37,7 @@ public:
     bool allKnown() const override { return reader_ == nullptr; }
     void fetch(long long upTo) override;
     Value value(long long row, int field) override;
+    const std::vector<Value>& rowValues(long long row) override;
     long long rowsInMemory() const override;
 
 private:
@@ -47,7 +48,7 @@ private:
     const std::vector<Value>& spilledRow(long long row);
     // A row just spilled joins its page when that page is kept and ends just before it, so
     // that reading row by row never reads a page back for each new row.
-    void keepInPage(long long row);
+    void keepInPage(long long row, std::vector<Value> values);
 
     std::unique_ptr<ResultReader> reader_;  // until every row has been read
     long long known_ = 0;

@@ -62,14 +62,20 @@ void writeDatasetCsv(Dataset& ds, std::ostream& out)
     for (const FieldDef& f : fields)
         line.push_back(f.name);
     writeCsvLine(out, line);
+    std::string text;
     for (long long row = 0;; ++row) {
         ds.fetchRows(row + 1);
         if (row >= ds.knownRowCount())
             break;
-        line.clear();
-        for (std::size_t f = 0; f < fields.size(); ++f)
-            line.push_back(csvValueText(ds.valueAt(row, static_cast<int>(f))));
-        writeCsvLine(out, line);
+        text.clear();
+        const std::vector<Value>& values = ds.rowAt(row);
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            if (f)
+                text += ',';
+            appendCsvField(text, csvValueText(values.at(f)));
+        }
+        text += "\r\n";
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
 }
 

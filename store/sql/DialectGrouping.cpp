@@ -33,10 +33,7 @@ bool mergeable(const std::string& function)
 }
 
 // Avg(x) is written avg(...): the same argument summed and counted.
-std::string avgAs(const std::string& built, const char* function)
-{
-    return function + built.substr(built.find('('));
-}
+std::string avgAs(const std::string& built, const char* function) { return function + built.substr(built.find('(')); }
 
 }  // namespace
 

@@ -143,3 +143,30 @@ TEST(Stream, AForwardReadingGivesTheRowsTheDatasetShowsInTheSameOrder)
     s.query.sql = {"delete from table1"};
     EXPECT_NE(testutil::errorOf([&] { s.query.readForward(); }), "(no error)");
 }
+
+TEST(Stream, EveryKindOfValueComesBackFromTheScratchFileAsItWasRead)
+{
+    ManyRows s;
+    const std::string statement =
+        "select 名称, 小计 mod 2 = 0 as even, clng(小计) as whole, 小计 / 3 as third, "
+        "dateadd('s', 小计, 日期) as moment, iif(小计 mod 3 = 0, null, 'x') as gap from table1";
+    s.query.sql = {statement};
+    std::unique_ptr<ResultReader> rows = s.query.readForward();
+    std::vector<std::vector<Value>> forward;
+    while (rows->next())
+        forward.push_back(rows->row());
+    ASSERT_EQ(forward.size(), static_cast<std::size_t>(kRows));
+    const std::vector<Value>& last = forward.back();
+    ASSERT_TRUE(std::holds_alternative<std::string>(last[0]) && std::holds_alternative<bool>(last[1]) &&
+                std::holds_alternative<std::int64_t>(last[2]) && std::holds_alternative<double>(last[3]) &&
+                std::holds_alternative<DateTime>(last[4]));
+    ASSERT_NE(isNull(forward[kRows - 1][5]), isNull(forward[kRows - 2][5]));
+    s.run(statement);
+    s.query.fetchRows(kRows);
+    // Read from the end backwards, so that every page comes back from the file.
+    for (long long row = kRows - 1; row >= StreamSource::kFirstRows; row -= 7)
+        for (int field = 0; field < 6; ++field)
+            ASSERT_EQ(s.query.valueAt(row, field),
+                      forward[static_cast<std::size_t>(row)][static_cast<std::size_t>(field)])
+                << "row " << row << ", field " << field;
+}
