@@ -202,5 +202,14 @@ int main(int argc, char** argv)
     reportDetail("title click to first page painted, by 日期", clicked / 1000, "ms");
     reportDetail("engine: ORDER BY 日期, first 50 rows", ordered / 1000, "ms");
     report("main.sort_by_date_1M_vs_engine_order_by", clicked / ordered, 1.5);
+    // A column no index orders: every row is read and sorted before the first page.
+    const int amount = ledger.ledgerTable().findField("小计");
+    std::vector<double> byAmount;
+    for (int i = 0; i < 3; ++i) {
+        byAmount.push_back(untilPainted(app, window, [&] { window.sortBy(amount); }));  // ascending
+        window.sortBy(amount);                                                          // descending
+        window.sortBy(amount);                                                          // the table's order
+    }
+    reportDetail("title click to first page painted, by 小计", median(std::move(byAmount)) / 1000, "ms");
     return 0;
 }

@@ -43,6 +43,14 @@ KeysetSource::KeysetSource(Connection& connection, std::string table, const std:
     bindParameters(*keyset_, parameterValues);
 }
 
+KeysetSource::KeysetSource(Connection& connection, std::string table, RowidRuns rowids, const std::string& rowSql)
+    : connection_(connection), table_(std::move(table)), rowids_(std::move(rowids))
+{
+    rowStmt_ = std::make_unique<Statement>(connection_.handle(), rowSql);
+    requireReadOnly(*rowStmt_);
+    describeColumns(rowStmt_->get(), fields_, columns_);
+}
+
 KeysetSource::~KeysetSource() = default;
 
 void KeysetSource::fetch(long long upTo)

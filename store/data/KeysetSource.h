@@ -1,9 +1,9 @@
 #pragma once
 // KeysetSource: rows of one table, addressed by rowid. The rowids come from a keyset
 // statement (one column, rowid; or two, a run of consecutive rowids as first rowid and
-// count), read as needed on the connection's cursor handle; a row's values come from a row
-// statement (the fields' columns, "WHERE rowid=?") on the connection's own handle, in pages
-// kept in a small cache.
+// count), read as needed on the connection's cursor handle, or are handed over already in
+// order; a row's values come from a row statement (the fields' columns, "WHERE rowid=?") on
+// the connection's own handle, in pages kept in a small cache.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,6 +21,8 @@ class KeysetSource : public RowSource {
 public:
     KeysetSource(Connection& connection, std::string table, const std::string& keysetSql, const std::string& rowSql,
                  const std::vector<Value>& parameterValues);
+    // Over rowids already read and put in order: every row is known from the start.
+    KeysetSource(Connection& connection, std::string table, RowidRuns rowids, const std::string& rowSql);
     ~KeysetSource() override;
     bool updatable() const override { return true; }
     long long knownRows() const override { return rowids_.size(); }

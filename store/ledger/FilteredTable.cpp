@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "store/data/KeysetSort.h"
 #include "store/data/KeysetSource.h"
 #include "store/engine/Connection.h"
 #include "store/engine/Statement.h"
@@ -112,8 +113,16 @@ std::unique_ptr<RowSource> FilteredTable::openSource()
     if (!order_.isTableOrder())  // equal values keep the table's order, in both directions
         keysetSql += quoteName(order_.column) + (order_.descending ? " DESC, " : ", ");
     keysetSql += "rowid";
-    auto source = std::make_unique<KeysetSource>(*connection(), tableName(), keysetSql,
-                                                 "SELECT * FROM " + table + " WHERE rowid=?", textParameter(filter_));
+    const std::string rowSql = "SELECT * FROM " + table + " WHERE rowid=?";
+    std::unique_ptr<KeysetSource> source;
+    // An order no index gives is sorted here: the engine's sorter would hold every row.
+    if (!order_.isTableOrder() && sortsEveryRow(connection()->cursorHandle(), keysetSql)) {
+        const ColumnOrder order{tableName(), order_.column, order_.descending};
+        if (auto rowids = sortRowids(connection()->cursorHandle(), order, where, textParameter(filter_)))
+            source = std::make_unique<KeysetSource>(*connection(), tableName(), std::move(*rowids), rowSql);
+    }
+    if (!source)
+        source = std::make_unique<KeysetSource>(*connection(), tableName(), keysetSql, rowSql, textParameter(filter_));
     newestAtOpen_ = newestRowid();
     adopted_.clear();
     return source;

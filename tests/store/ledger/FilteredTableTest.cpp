@@ -121,6 +121,8 @@ TEST_F(FilteredTableTest, TextPeriodAndKindLetThroughExactlyTheMatchingRows)
 
 TEST_F(FilteredTableTest, EveryColumnSortsAsTheEngineOrdersItWithTiesInTableOrder)
 {
+    // A BLOB in 备注 leaves that column's order to the engine; the other columns are sorted here.
+    testutil::rawExec("db1.mdb", "INSERT INTO table1 (名称, 小计, 备注) VALUES ('bytes', 1, x'00ff')");
     table.open();
     std::vector<std::string> columns;
     for (const FieldDef& f : table.fields())
