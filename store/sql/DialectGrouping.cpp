@@ -53,6 +53,8 @@ Expr Parser::markedTotal(const std::string& function, Expr built, const std::vec
 
 std::string Parser::withTotals(const std::string& sql) const
 {
+    if (!markTotals_)
+        return sql;  // the mark's character is the statement's own
     std::string out;
     std::size_t at = 0;
     for (std::size_t start; (start = sql.find(kTotalMark, at)) != std::string::npos;) {

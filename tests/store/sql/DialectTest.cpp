@@ -282,6 +282,24 @@ TEST(Dialect, TextComparisonsKeepTheIndexes)
         "1");
 }
 
+// Totals are marked while a statement is read; a text of the statement that holds the mark's
+// character must neither be taken for one nor stop the statement.
+TEST(Dialect, TotalsOfGroupsSurviveATextHoldingAnyCharacter)
+{
+    MemoryLedger ledger;
+    const std::string totals = "select 名称, sum(小计), count(*) from table1 where 名称 <> ";
+    const std::string expected = ledger.rows(typed(totals + "'x' group by 名称 order by 1").sql);
+    ASSERT_NE(expected, "");
+    for (const char* text : {"'\x01'",
+                             "'\x01"
+                             "0\x01'",
+                             "'a\x01"
+                             "12\x01' & '\x01'"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ledger.rows(typed(totals + text + " group by 名称 order by 1").sql), expected);
+    }
+}
+
 TEST(Dialect, AMisspeltColumnIsAnErrorNotAText)
 {
     MemoryLedger ledger;
