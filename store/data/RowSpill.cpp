@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "store/data/RowCoding.h"
 #include "store/engine/Sqlite.h"
 #include "store/engine/Statement.h"
 #include "store/values/Errors.h"
@@ -48,102 +48,6 @@ std::string makeScratchFile()
     close(fd);
     return name;
 }
-
-// A row's values, each a kind byte and its bytes: a number as its 8 bytes, a text as its
-// length (4 bytes) and bytes, a date as its 7 parts; a row starts with its count of values.
-enum Kind : char { kNull, kFalse, kTrue, kInteger, kReal, kDate, kText };
-
-template <typename T>
-void put(std::string& out, T value)
-{
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-void encode(std::string& out, const std::vector<Value>& row)
-{
-    put(out, static_cast<std::uint32_t>(row.size()));
-    for (const Value& value : row) {
-        if (isNull(value)) {
-            out += kNull;
-        } else if (const bool* b = std::get_if<bool>(&value)) {
-            out += *b ? kTrue : kFalse;
-        } else if (const std::int64_t* i = std::get_if<std::int64_t>(&value)) {
-            out += kInteger, put(out, *i);
-        } else if (const double* d = std::get_if<double>(&value)) {
-            out += kReal, put(out, *d);
-        } else if (const DateTime* t = std::get_if<DateTime>(&value)) {
-            out += kDate;
-            for (int part : {t->year, t->month, t->day, t->hour, t->minute, t->second, t->msec})
-                put(out, static_cast<std::int32_t>(part));
-        } else {
-            const std::string& text = std::get<std::string>(value);
-            out += kText, put(out, static_cast<std::uint32_t>(text.size()));
-            out += text;
-        }
-    }
-}
-
-// Reads the rows that encode wrote, one after the other.
-class Decoder {
-public:
-    Decoder(const char* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
-    bool atEnd() const { return at_ == size_; }
-
-    std::vector<Value> row()
-    {
-        const auto count = get<std::uint32_t>();
-        if (count > size_ - at_)  // every value takes a byte at least
-            throw EngineError("The scratch file of the result is damaged");
-        std::vector<Value> values(count);
-        for (Value& value : values)
-            value = this->value();
-        return values;
-    }
-
-private:
-    template <typename T>
-    T get()
-    {
-        T value;
-        std::memcpy(&value, take(sizeof value), sizeof value);
-        return value;
-    }
-
-    const char* take(std::size_t n)
-    {
-        if (size_ - at_ < n)
-            throw EngineError("The scratch file of the result is damaged");
-        const char* p = bytes_ + at_;
-        at_ += n;
-        return p;
-    }
-
-    Value value()
-    {
-        switch (get<char>()) {
-        case kNull: return Null{};
-        case kFalse: return false;
-        case kTrue: return true;
-        case kInteger: return get<std::int64_t>();
-        case kReal: return get<double>();
-        case kDate: {
-            DateTime t;
-            for (int* part : {&t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second, &t.msec})
-                *part = get<std::int32_t>();
-            return t;
-        }
-        case kText: {
-            const auto n = get<std::uint32_t>();
-            return std::string(take(n), n);
-        }
-        default: throw EngineError("The scratch file of the result is damaged");
-        }
-    }
-
-    const char* bytes_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
 
 }  // namespace
 
@@ -184,7 +88,7 @@ RowSpill::~RowSpill()
 
 void RowSpill::append(const std::vector<Value>& row)
 {
-    encode(gathered_, row);
+    encodeRow(gathered_, row);
     ++rows_;
     if (rows_ % kBlockRows == 0) {
         writeBlock();
@@ -215,7 +119,7 @@ void RowSpill::read(long long first, long long count, const std::function<void(s
         return;
     const long long gatheredFrom = rows_ - rows_ % kBlockRows;  // the first row not yet in a full block
     auto visitBlock = [&](long long block, const char* bytes, std::size_t size) {
-        Decoder rows(bytes, size);
+        RowDecoder rows(bytes, size);
         for (long long row = block * kBlockRows; row < end && !rows.atEnd(); ++row) {
             std::vector<Value> values = rows.row();
             if (row >= first)
