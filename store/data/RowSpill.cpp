@@ -77,10 +77,17 @@ RowSpill::RowSpill()
         throw;
     }
     std::remove(name.c_str());  // the open file stays ours; its name goes at once
+    writer_ = std::thread([this] { writeBlocks(); });
 }
 
 RowSpill::~RowSpill()
 {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
     write_.reset();
     select_.reset();
     sqlite3_close(db_);
@@ -91,23 +98,68 @@ void RowSpill::append(const std::vector<Value>& row)
     encodeRow(gathered_, row);
     ++rows_;
     if (rows_ % kBlockRows == 0) {
-        writeBlock();
+        queue({(rows_ - 1) / kBlockRows, std::move(gathered_)});
         gathered_.clear();
     }
 }
 
+// A block written before it was full is written again when it is.
 void RowSpill::flush()
 {
     if (rows_ % kBlockRows != 0)
-        writeBlock();
+        queue({rows_ / kBlockRows, gathered_});
 }
 
-// The block of the rows gathered so far; a block written before it was full is written again
-// when it is.
-void RowSpill::writeBlock()
+void RowSpill::queue(Block block)
 {
-    write_->bind(1, Value{static_cast<std::int64_t>((rows_ - 1) / kBlockRows)});
-    sqlite3_bind_blob(write_->get(), 2, gathered_.data(), static_cast<int>(gathered_.size()), SQLITE_STATIC);
+    constexpr std::size_t kMostWaiting = 8;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return waiting_.size() < kMostWaiting || failure_; });
+    if (failure_)
+        std::rethrow_exception(failure_);
+    waiting_.push_back(std::move(block));
+    changed_.notify_all();
+}
+
+void RowSpill::drain()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return (waiting_.empty() && !writing_) || failure_; });
+    if (failure_)
+        std::rethrow_exception(failure_);
+}
+
+// Only this thread writes; the handle is used by the others only while it waits (drain).
+void RowSpill::writeBlocks()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return !waiting_.empty() || stopping_; });
+        if (stopping_)
+            return;
+        Block block = std::move(waiting_.front());
+        waiting_.pop_front();
+        writing_ = true;
+        lock.unlock();
+        std::exception_ptr failed;
+        try {
+            writeBlock(block);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        lock.lock();
+        writing_ = false;
+        failure_ = failure_ ? failure_ : failed;
+        changed_.notify_all();
+        if (failure_)
+            return;
+    }
+}
+
+void RowSpill::writeBlock(const Block& block)
+{
+    write_->bind(1, Value{static_cast<std::int64_t>(block.index)});
+    sqlite3_bind_blob(write_->get(), 2, block.rows.data(), static_cast<int>(block.rows.size()), SQLITE_STATIC);
     write_->step();
     write_->reset();
 }
@@ -127,6 +179,7 @@ void RowSpill::read(long long first, long long count, const std::function<void(s
         }
     };
     if (first < gatheredFrom) {
+        drain();
         select_->bind(1, Value{static_cast<std::int64_t>(first / kBlockRows)});
         select_->bind(2, Value{static_cast<std::int64_t>((std::min(end, gatheredFrom) - 1) / kBlockRows)});
         try {
