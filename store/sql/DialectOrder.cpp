@@ -50,6 +50,9 @@ ResolvedTerm resolveTerm(const OrderTerm& term, const Core& core, const std::vec
         for (const SelectItem& item : core.items)
             if (item.kind != SelectItem::Kind::Star && valueSql(item.expr) == r.sql)
                 r.item = &item;
+    const bool computed = r.namesColumn && r.item && r.item->kind != SelectItem::Kind::Column;
+    if (isTextual(r.type) && !computed)
+        r.sortSql = std::string(fn::kTextKey) + "(" + r.sql + ")";
     if (isTextual(r.type))
         r.sql = collated(r.sql, r.precedence), r.precedence = kUnary;
     return r;

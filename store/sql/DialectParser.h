@@ -342,6 +342,11 @@ struct ResolvedTerm {
     Type type = Type::Unknown;
     const SelectItem* item = nullptr;  // the item it names, if any
     bool namesColumn = false;          // a place or an alias
+    // What a single SELECT sorts by when it is a text: its key in the dialect's text order,
+    // made once a row instead of comparing texts in that order at every step of the sort.
+    // Empty for a term naming an item that computes its value (Rnd, a subquery), which is
+    // sorted by the value shown: computing it again for a key could give another.
+    std::string sortSql;
 };
 
 // `columns` are the query's result columns.

@@ -147,8 +147,8 @@ OrderClause orderClause(Query& query)
     for (const OrderTerm& term : query.order) {
         const ResolvedTerm key = resolveTerm(term, first, query.columns);
         std::string sql = valueSql(term.expr);
-        if (isTextual(key.type))
-            sql = collated(sql, valuePrecedence(term.expr));
+        if (isTextual(key.type))  // the members of a union are sorted by their columns only
+            sql = compound || key.sortSql.empty() ? collated(sql, valuePrecedence(term.expr)) : key.sortSql;
         order.terms.push_back(sql + (term.descending ? " DESC" : ""));
         if (compound)
             continue;
@@ -158,7 +158,7 @@ OrderClause orderClause(Query& query)
             requireGrouped(term.expr, first.groupTerms);
         order.keys.push_back(key);
         order.descending.push_back(term.descending);
-        query.orderKeys.push_back(key.sql + (term.descending ? " DESC" : ""));
+        query.orderKeys.push_back((key.sortSql.empty() ? key.sql : key.sortSql) + (term.descending ? " DESC" : ""));
     }
     return order;
 }
