@@ -16,21 +16,6 @@
 namespace store {
 namespace {
 
-// Whether the engine reads `sql` as one scan of a table in rowid order: then an updatable
-// statement's rows come in its keyset's order without the keyset.
-bool scansInRowidOrder(sqlite3* db, const std::string& sql)
-{
-    Statement plan(db, "EXPLAIN QUERY PLAN " + sql);
-    int steps = 0;
-    bool scan = false;
-    while (plan.step()) {
-        const char* detail = reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3));
-        std::string_view text = detail ? detail : "";
-        scan = ++steps == 1 && text.starts_with("SCAN TABLE ") && text.find(" INDEX ") == std::string_view::npos;
-    }
-    return scan && steps == 1;
-}
-
 std::vector<StatementParameter> parametersOf(const Translation& t)
 {
     std::vector<StatementParameter> parameters;
@@ -90,9 +75,10 @@ std::unique_ptr<ResultReader> QueryDataset::readForward()
     connection()->open();
     Translation t = translate();
     // An updatable statement's rows come in the order its keyset gives them, here as in a
-    // window; only a plain scan gives that order by itself.
-    if (t.updatable && !scansInRowidOrder(connection()->cursorHandle(), t.sql))
-        return std::make_unique<ResultReader>(*connection(), t.keysetSql, t.columnsSql, parameterValues(t));
+    // window; its plain columns have their declared types, as the window's row statement
+    // gives them.
+    if (t.updatable)
+        return std::make_unique<ResultReader>(*connection(), t.orderedSql, parameterValues(t));
     return std::make_unique<ResultReader>(*connection(), t.sql, parameterValues(t), t.fields);
 }
 

@@ -14,18 +14,6 @@ ResultReader::ResultReader(Connection& connection, const std::string& sql, const
     assignFieldKinds(plannedFields);
 }
 
-ResultReader::ResultReader(Connection& connection, const std::string& keysetSql, const std::string& rowSql,
-                           const std::vector<Value>& parameterValues)
-{
-    sqlite3* db = connection.cursorHandle();
-    rowStmt_ = std::make_unique<Statement>(db, rowSql);
-    requireReadOnly(*rowStmt_);
-    describeColumns(rowStmt_->get(), fields_, columns_);  // plain columns: their declared types
-    stmt_ = std::make_unique<Statement>(db, keysetSql);
-    requireReadOnly(*stmt_);
-    bindParameters(*stmt_, parameterValues);
-}
-
 ResultReader::~ResultReader() = default;
 
 // The one place where the result's fields get their kinds: from the statement, never from a
@@ -45,14 +33,6 @@ bool ResultReader::next()
     try {
         row = steppedAhead_ ? *steppedAhead_ : stmt_->step();
         steppedAhead_.reset();
-        // Both statements read on one handle, so a keyset's row is there in the same snapshot.
-        while (row && rowStmt_) {
-            rowStmt_->reset();
-            rowStmt_->bind(1, Value{static_cast<std::int64_t>(sqlite3_column_int64(stmt_->get(), 0))});
-            if (rowStmt_->step())
-                break;
-            row = stmt_->step();
-        }
     } catch (...) {
         // The engine reset the failed statement: stepping it again would start over from the
         // first row, so the result ends here.
@@ -62,8 +42,6 @@ bool ResultReader::next()
     if (!row) {
         done_ = true;
         stmt_->reset();  // ends the read, so the handle holds no old snapshot of the file
-        if (rowStmt_)
-            rowStmt_->reset();
     }
     return row;
 }
@@ -71,7 +49,7 @@ bool ResultReader::next()
 Value ResultReader::value(int field) const
 {
     auto f = static_cast<std::size_t>(field);
-    sqlite3_stmt* st = rowStmt_ ? rowStmt_->get() : stmt_->get();
+    sqlite3_stmt* st = stmt_->get();
     return readColumn(st, columns_.at(f), fields_[f]);
 }
 
@@ -79,7 +57,7 @@ std::vector<Value> ResultReader::row() const
 {
     std::vector<Value> values;
     values.reserve(fields_.size());
-    sqlite3_stmt* st = rowStmt_ ? rowStmt_->get() : stmt_->get();
+    sqlite3_stmt* st = stmt_->get();
     for (std::size_t f = 0; f < fields_.size(); ++f)
         values.push_back(readColumn(st, columns_[f], fields_[f]));
     return values;

@@ -23,11 +23,6 @@ public:
     // row, StatementError when the statement would change anything.
     ResultReader(Connection& connection, const std::string& sql, const std::vector<Value>& parameterValues,
                  const std::vector<std::optional<FieldDef>>& plannedFields = {});
-    // Reads the rows of one table whose rowids `keysetSql` gives, in its order, each through
-    // `rowSql` (whose one parameter is the rowid): for an updatable statement that the engine
-    // would otherwise read in another order than its keyset's. Throws as above.
-    ResultReader(Connection& connection, const std::string& keysetSql, const std::string& rowSql,
-                 const std::vector<Value>& parameterValues);
     ~ResultReader();
     ResultReader(const ResultReader&) = delete;
     ResultReader& operator=(const ResultReader&) = delete;
@@ -42,16 +37,10 @@ public:
     // Every field's value in the current row.
     std::vector<Value> row() const;
 
-    // For the store's own row keepers: the engine statement standing on the current row, and
-    // the statement column of each field.
-    Statement& statement() { return rowStmt_ ? *rowStmt_ : *stmt_; }
-    const std::vector<int>& columns() const { return columns_; }
-
 private:
     void assignFieldKinds(const std::vector<std::optional<FieldDef>>& plannedFields);
 
-    std::unique_ptr<Statement> stmt_;     // the statement, or the keyset
-    std::unique_ptr<Statement> rowStmt_;  // with a keyset: one row by its rowid
+    std::unique_ptr<Statement> stmt_;
     std::vector<FieldDef> fields_;
     std::vector<int> columns_;          // statement column of each field
     std::optional<bool> steppedAhead_;  // a step taken before the first next(), and its outcome

@@ -196,12 +196,14 @@ void describeRowSource(const Query& query, Translation& translation)
     order.push_back(rowid);
     translation.updatable = true;
     translation.table = core.tableName;
-    translation.keysetSql = "SELECT " + rowid + " FROM " + core.from;
+    std::string rows = " FROM " + core.from;
     if (!core.where.empty())
-        translation.keysetSql += " WHERE " + core.where;
-    translation.keysetSql += " ORDER BY " + joined(order, ", ");
+        rows += " WHERE " + core.where;
+    rows += " ORDER BY " + joined(order, ", ");
     if (!query.limit.empty())
-        translation.keysetSql += " LIMIT " + query.limit;
+        rows += " LIMIT " + query.limit;
+    translation.keysetSql = "SELECT " + rowid + rows;
+    translation.orderedSql = "SELECT " + core.selectList(false) + rows;
     translation.columnsSql = "SELECT " + core.selectList(false) + " FROM " + core.from + " WHERE " + rowid + " = ?1";
 }
 
@@ -235,6 +237,7 @@ Translation translateStatement(std::string_view accessSql, const Schema& schema)
     describeRowSource(query, translation);
     translation.keysetSql = parser.withTotals(translation.keysetSql);
     translation.columnsSql = parser.withTotals(translation.columnsSql);
+    translation.orderedSql = parser.withTotals(translation.orderedSql);
     return translation;
 }
 

@@ -35,6 +35,8 @@ struct Translation {
     // Updatable only: the statement's select list for the one row whose rowid is
     // bound to ?1; its columns are those of sql, in the same order and names.
     std::string columnsSql;
+    // Updatable only: the statement's rows in keysetSql's order, in one statement.
+    std::string orderedSql;
     // The field of each column of sql's result, in order, from the statement and the
     // schema alone: a plain column's declared type, else the type of its expression.
     // nullopt for a column left out of the dataset. Empty when the columns are not all
