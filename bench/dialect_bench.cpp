@@ -81,6 +81,16 @@ void groupByName(store::Connection& db)
     report("query.group_by_name_1M_vs_engine_binary_group_by", ours / base, 1.5);
 }
 
+void orderByName(store::Connection& db)
+{
+    auto [ours, base] = timedInTurns(
+        3, [&] { readAll(db, "select 名称, 小计 from table1 order by 名称"); },
+        [&] { rawStep(db.cursorHandle(), "SELECT 名称, 小计 FROM table1 ORDER BY 名称"); });
+    reportDetail("order by name 1M: ours", ours / 1000, "ms");
+    reportDetail("order by name 1M: engine, binary order", base / 1000, "ms");
+    report("query.order_by_name_1M_vs_engine_binary_order_by", ours / base, 1.5);
+}
+
 void crosstab(store::Connection& db)
 {
     std::string handWritten = "select 名称";
@@ -106,6 +116,7 @@ int main(int argc, char** argv)
     db.open();
     rowByRow(db);
     groupByName(db);
+    orderByName(db);
     crosstab(db);
     return 0;
 }
