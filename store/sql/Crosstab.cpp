@@ -179,8 +179,10 @@ CrosstabPlan planCrosstab(std::string_view sql, const Schema& schema)
     plan.headings = columns - 2;
     const std::optional<FieldDef>& pivotField = plan.grouped.fields[plan.headings];
     plan.textPivot = pivotField && (pivotField->kind == FieldKind::String || pivotField->kind == FieldKind::Memo);
-    plan.valuesSql = "SELECT DISTINCT acc_pivot FROM (" + plan.grouped.sql + ") ORDER BY acc_pivot" +
-                     (plan.textPivot ? std::string(" COLLATE ") + fn::kTextOrder : "");
+    // Texts that differ in letter case are one value, as they are one group: one column.
+    const std::string collation = plan.textPivot ? std::string(" COLLATE ") + fn::kTextOrder : "";
+    plan.valuesSql = "SELECT DISTINCT acc_pivot" + collation + " AS acc_pivot FROM (" + plan.grouped.sql +
+                     ") ORDER BY acc_pivot" + collation;
     return plan;
 }
 
