@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <system_error>
 
 #include "store/data/RowCoding.h"
 #include "store/engine/Sqlite.h"
@@ -77,7 +78,14 @@ RowSpill::RowSpill()
         throw;
     }
     std::remove(name.c_str());  // the open file stays ours; its name goes at once
-    writer_ = std::thread([this] { writeBlocks(); });
+    try {
+        writer_ = std::thread([this] { writeBlocks(); });
+    } catch (const std::system_error&) {
+        write_.reset();
+        select_.reset();
+        sqlite3_close(db_);
+        throw EngineError("Could not start writing the scratch file for the result");
+    }
 }
 
 RowSpill::~RowSpill()
