@@ -384,10 +384,14 @@ void Dataset::fetchRows(long long upTo)
         source_->fetch(upTo);
 }
 
+bool Dataset::isBufferedRow(long long row) const
+{
+    return (state_ == DataSetState::Insert || state_ == DataSetState::Edit) && row == current_;
+}
+
 Value Dataset::valueAt(long long row, int field) const
 {
-    bool buffered = (state_ == DataSetState::Insert || state_ == DataSetState::Edit) && row == current_;
-    if (buffered)
+    if (isBufferedRow(row))
         return buffer_.at(static_cast<std::size_t>(field));
     if (!source_ || row < 0 || row >= source_->knownRows())
         return Null{};
@@ -396,8 +400,7 @@ Value Dataset::valueAt(long long row, int field) const
 
 const std::vector<Value>& Dataset::rowAt(long long row) const
 {
-    bool buffered = (state_ == DataSetState::Insert || state_ == DataSetState::Edit) && row == current_;
-    if (buffered)
+    if (isBufferedRow(row))
         return buffer_;
     if (!source_ || row < 0 || row >= source_->knownRows())
         throw std::out_of_range("row");

@@ -101,6 +101,8 @@ protected:
     std::string prefixed(const std::string& message) const { return name_ + ": " + message; }
 
 private:
+    // The row being inserted or edited: its values are in the row buffer.
+    bool isBufferedRow(long long row) const;
     void connectionClosing() override { close(); }
     void notify(DataEvent event);
     void setState(DataSetState s);

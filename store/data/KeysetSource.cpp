@@ -33,11 +33,8 @@ void bindAll(Statement& st, const std::vector<Value>& values)
 
 KeysetSource::KeysetSource(Connection& connection, std::string table, const std::string& keysetSql,
                            const std::string& rowSql, const std::vector<Value>& parameterValues)
-    : connection_(connection), table_(std::move(table))
+    : KeysetSource(connection, std::move(table), RowidRuns{}, rowSql)
 {
-    rowStmt_ = std::make_unique<Statement>(connection_.handle(), rowSql);
-    requireReadOnly(*rowStmt_);
-    describeColumns(rowStmt_->get(), fields_, columns_);
     keyset_ = std::make_unique<Statement>(connection_.cursorHandle(), keysetSql);
     requireReadOnly(*keyset_);
     bindParameters(*keyset_, parameterValues);

@@ -50,9 +50,14 @@ std::string csvValueText(const Value& value)
 
 void writeCsvLine(std::ostream& out, const std::vector<std::string>& fields)
 {
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        out << (i ? "," : "") << csvField(fields[i]);
-    out << "\r\n";
+    std::string text;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i)
+            text += ',';
+        appendCsvField(text, fields[i]);
+    }
+    text += "\r\n";
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void writeDatasetCsv(Dataset& ds, std::ostream& out)
@@ -62,20 +67,15 @@ void writeDatasetCsv(Dataset& ds, std::ostream& out)
     for (const FieldDef& f : fields)
         line.push_back(f.name);
     writeCsvLine(out, line);
-    std::string text;
     for (long long row = 0;; ++row) {
         ds.fetchRows(row + 1);
         if (row >= ds.knownRowCount())
             break;
-        text.clear();
+        line.clear();
         const std::vector<Value>& values = ds.rowAt(row);
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            if (f)
-                text += ',';
-            appendCsvField(text, csvValueText(values.at(f)));
-        }
-        text += "\r\n";
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            line.push_back(csvValueText(values.at(f)));
+        writeCsvLine(out, line);
     }
 }
 
